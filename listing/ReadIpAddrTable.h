@@ -1,0 +1,19 @@
+// One snapshot of the host's IPv4 address table, taken from the platform.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <memory>
+
+struct ProcessHeapRelease {
+  void operator()(void* block) const { HeapFree(GetProcessHeap(), 0, block); }
+};
+
+// The snapshot block, released to the process heap on every path.
+using IpAddrTable = std::unique_ptr<MIB_IPADDRTABLE, ProcessHeapRelease>;
+
+// Asks the platform for the table's size, then for the table, once each.
+// Yields nothing when either the allocation or the fill fails.
+IpAddrTable ReadIpAddrTable();

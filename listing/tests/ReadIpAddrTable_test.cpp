@@ -1,0 +1,75 @@
+#include <ListIpAddrTable.h>
+#include <ReadIpAddrTable.h>
+#include <fake_platform.h>
+
+#include <gtest/gtest.h>
+
+#include "rows.h"
+
+namespace {
+
+using fake_platform::Play;
+using fake_platform::Recorded;
+using fake_platform::Script;
+
+const MIB_IPADDRROW kSecondInterface = Row(2, Bytes(198, 51, 100, 2), Bytes(255, 255, 255, 0), 0, 65535, 1);
+const MIB_IPADDRROW kFirstInterface = Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, 1);
+
+TEST(ReadIpAddrTable, HandsOverThePlatformsRowsInItsOrderAndReleasesTheBlock) {
+  Play(Script{.rows = {kSecondInterface, kFirstInterface}});
+  {
+    const IpAddrTable table = ReadIpAddrTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->dwNumEntries, 2u);
+    EXPECT_EQ(table->table[0].dwIndex, 2u);
+    EXPECT_EQ((&table->table[0])[1].dwIndex, 1u);
+    EXPECT_EQ(Recorded().blocksLive, 1u);
+  }
+  EXPECT_EQ(Recorded().probes, 1);
+  EXPECT_EQ(Recorded().fills, 1);
+  EXPECT_FALSE(Recorded().anySorted);
+  EXPECT_EQ(Recorded().blocksLive, 0u);
+  EXPECT_EQ(Recorded().strayReleases, 0u);
+}
+
+TEST(ReadIpAddrTable, OfAnEmptyTableIsASnapshotWithNoRows) {
+  Play(Script{});
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->dwNumEntries, 0u);
+  TStringList lines;
+  ListIpAddrTable(*table, lines);
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+struct FailureCase {
+  const char* name;
+  Script script;
+  int fills;  // the fill is tried once at most: there is no retry
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReadFailure, YieldsNothingAndLeavesNoBlock) {
+  Play(GetParam().script);
+  EXPECT_FALSE(ReadIpAddrTable());
+  EXPECT_EQ(Recorded().probes, 1);
+  EXPECT_EQ(Recorded().fills, GetParam().fills);
+  EXPECT_EQ(Recorded().blocksLive, 0u);
+  EXPECT_EQ(Recorded().strayReleases, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadIpAddrTable, ReadFailure,
+    testing::Values(FailureCase{"FillFails", Script{.rows = {kFirstInterface}, .fillResult = ERROR_GEN_FAILURE}, 1},
+                    FailureCase{"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
+                    FailureCase{"ProbeReportsNoSize", Script{.rows = {kFirstInterface}, .probedSize = 0}, 1},
+                    FailureCase{"TableGrowsAfterTheProbe",
+                                Script{.rows = {kFirstInterface}, .rowsAtFill = {{kFirstInterface, kSecondInterface}}},
+                                1}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace

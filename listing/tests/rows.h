@@ -1,0 +1,35 @@
+// Building rows of the address table by their bytes, as the platform lays them out.
+#pragma once
+
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <cstring>
+#include <vector>
+
+// A 32-bit value whose bytes in memory are a, b, c, d: network order for an address.
+inline DWORD Bytes(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {
+  const unsigned char bytes[4] = {a, b, c, d};
+  DWORD value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+inline MIB_IPADDRROW Row(DWORD index, DWORD address, DWORD mask, DWORD broadcast, DWORD reassembly, WORD type) {
+  return MIB_IPADDRROW{address, index, mask, broadcast, reassembly, 0, type};
+}
+
+// A table block laid out as the platform writes it, and no larger, so that a
+// read past its last row is a read past the block.
+class TableBlock {
+ public:
+  explicit TableBlock(const std::vector<MIB_IPADDRROW>& rows)
+      : words_((offsetof(MIB_IPADDRTABLE, table) + rows.size() * sizeof(MIB_IPADDRROW)) / sizeof(DWORD)) {
+    table().dwNumEntries = static_cast<DWORD>(rows.size());
+    if (!rows.empty()) std::memcpy(table().table, rows.data(), rows.size() * sizeof(MIB_IPADDRROW));
+  }
+  MIB_IPADDRTABLE& table() { return *reinterpret_cast<MIB_IPADDRTABLE*>(words_.data()); }
+
+ private:
+  std::vector<DWORD> words_;  // DWORDs keep the block aligned for the rows
+};

@@ -1,0 +1,117 @@
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include "address_rows.h"
+#include "link_states.h"
+#include "route_socket.h"
+
+#include <arpa/inet.h>
+#include <linux/rtnetlink.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHeaderSize = offsetof(MIB_IPADDRTABLE, table);
+
+// A busy host may change its table during every dump for a while; past this
+// many tries the caller is told the table cannot be read now.
+constexpr int kDumpAttempts = 8;
+
+class DumpRequest {
+ public:
+  explicit DumpRequest(std::uint16_t type) : header_(mnl_nlmsg_put_header(bytes_.data())) {
+    header_->nlmsg_type = type;
+    header_->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  }
+  DumpRequest(const DumpRequest&) = delete;
+  DumpRequest& operator=(const DumpRequest&) = delete;
+
+  nlmsghdr& header() { return *header_; }
+
+ private:
+  alignas(nlmsghdr) std::array<char, 64> bytes_{};
+  nlmsghdr* header_;
+};
+
+void AskForAddresses(DumpRequest& request) {
+  auto* family = static_cast<ifaddrmsg*>(mnl_nlmsg_put_extra_header(&request.header(), sizeof(ifaddrmsg)));
+  family->ifa_family = AF_INET;
+}
+
+void AskForLinks(DumpRequest& request) {
+  mnl_nlmsg_put_extra_header(&request.header(), sizeof(ifinfomsg));
+  // Only the flags are wanted; the counters are most of a link message.
+  mnl_attr_put_u32(&request.header(), IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
+}
+
+// Runs a dump to its end, starting over on a fresh socket while the kernel
+// reports that the table changed under it. `restart` forgets what an
+// interrupted attempt collected.
+template <typename Restart>
+bool DumpWhole(DumpRequest& request, mnl_cb_t onMessage, void* context, Restart restart) {
+  for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+    restart();
+    RouteSocket socket;
+    switch (socket.Dump(request.header(), onMessage, context)) {
+      case ReplyStatus::Done:
+        return true;
+      case ReplyStatus::Interrupted:
+        continue;
+      case ReplyStatus::More:
+      case ReplyStatus::Failed:
+        return false;
+    }
+  }
+  return false;
+}
+
+DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
+  const std::size_t capacity =
+      table != nullptr && size >= kHeaderSize ? (size - kHeaderSize) / sizeof(MIB_IPADDRROW) : 0;
+  AddressRows rows{table != nullptr ? table->table : nullptr, capacity};
+  DumpRequest addresses(RTM_GETADDR);
+  AskForAddresses(addresses);
+  if (!DumpWhole(addresses, OnAddressMessage, &rows, [&] { rows.count = 0; })) return ERROR_GEN_FAILURE;
+
+  if (rows.count > (std::numeric_limits<ULONG>::max() - kHeaderSize) / sizeof(MIB_IPADDRROW))
+    return ERROR_NOT_ENOUGH_MEMORY;
+  const auto needed = static_cast<ULONG>(kHeaderSize + rows.count * sizeof(MIB_IPADDRROW));
+  if (table == nullptr || size < needed) {
+    size = needed;
+    return ERROR_INSUFFICIENT_BUFFER;
+  }
+
+  LinkStates links;
+  DumpRequest linkRequest(RTM_GETLINK);
+  AskForLinks(linkRequest);
+  if (!DumpWhole(linkRequest, LinkStates::OnLinkMessage, &links, [&] { links.Clear(); })) return ERROR_GEN_FAILURE;
+  links.Seal();
+
+  MIB_IPADDRROW* const first = table->table;
+  MIB_IPADDRROW* const last = first + rows.count;
+  for (MIB_IPADDRROW* row = first; row != last; ++row)
+    if (!links.Connected(row->dwIndex)) row->wType |= MIB_IPADDR_DISCONNECTED;
+  if (sorted) {
+    std::stable_sort(first, last, [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
+      return ntohl(a.dwAddr) < ntohl(b.dwAddr);
+    });
+  }
+  table->dwNumEntries = static_cast<DWORD>(rows.count);
+  return NO_ERROR;
+}
+
+}  // namespace
+
+DWORD WINAPI GetIpAddrTable(PMIB_IPADDRTABLE pIpAddrTable, PULONG pdwSize, BOOL bOrder) {
+  if (pdwSize == nullptr) return ERROR_INVALID_PARAMETER;
+  try {
+    return FillTable(pIpAddrTable, *pdwSize, bOrder != FALSE);
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}

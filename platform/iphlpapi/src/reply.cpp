@@ -1,0 +1,64 @@
+#include "reply.h"
+
+#include <array>
+
+namespace {
+
+int OnError(const nlmsghdr*, void*) { return MNL_CB_ERROR; }
+
+// The kernel reports a dump that failed part-way as a negative code after NLMSG_DONE.
+int OnDone(const nlmsghdr* message, void*) {
+  if (mnl_nlmsg_get_payload_len(message) < sizeof(int)) return MNL_CB_STOP;
+  const int* code = static_cast<const int*>(mnl_nlmsg_get_payload(message));
+  return *code < 0 ? MNL_CB_ERROR : MNL_CB_STOP;
+}
+
+// libmnl takes the table by a non-const pointer but only reads it.
+auto controlHandlers = [] {
+  std::array<mnl_cb_t, NLMSG_MIN_TYPE> control{};
+  control[NLMSG_ERROR] = OnError;
+  control[NLMSG_DONE] = OnDone;
+  control[NLMSG_OVERRUN] = OnError;
+  return control;
+}();
+
+enum class Framing { Whole, Interrupted, Bad };
+
+// A datagram is whole when it is a run of well-formed messages, each an answer
+// to our request. libmnl checks the request's numbers too, but lets a message
+// that carries zero through.
+Framing CheckFraming(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid) {
+  bool interrupted = false;
+  int left = static_cast<int>(length);
+  for (auto* message = static_cast<const nlmsghdr*>(datagram); left > 0; message = mnl_nlmsg_next(message, &left)) {
+    if (!mnl_nlmsg_ok(message, left)) return Framing::Bad;
+    if (message->nlmsg_seq != seq || message->nlmsg_pid != portid) return Framing::Bad;
+    if (message->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
+  }
+  if (left != 0) return Framing::Bad;
+  return interrupted ? Framing::Interrupted : Framing::Whole;
+}
+
+}  // namespace
+
+ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid,
+                       mnl_cb_t onMessage, void* context) {
+  if (length == 0 || length > INT32_MAX) return ReplyStatus::Failed;
+  switch (CheckFraming(datagram, length, seq, portid)) {
+    case Framing::Bad:
+      return ReplyStatus::Failed;
+    case Framing::Interrupted:
+      return ReplyStatus::Interrupted;
+    case Framing::Whole:
+      break;
+  }
+  switch (mnl_cb_run2(datagram, length, seq, portid, onMessage, context, controlHandlers.data(),
+                      controlHandlers.size())) {
+    case MNL_CB_STOP:
+      return ReplyStatus::Done;
+    case MNL_CB_OK:
+      return ReplyStatus::More;
+    default:
+      return ReplyStatus::Failed;
+  }
+}

@@ -1,0 +1,20 @@
+// Checks one datagram of a netlink dump reply and hands each data message
+// that passes to a callback. Nothing here touches a socket, so the checks can
+// be driven with arbitrary bytes.
+#pragma once
+
+#include <libmnl/libmnl.h>
+
+#include <cstddef>
+#include <cstdint>
+
+enum class ReplyStatus {
+  More,         // every message was accepted; the dump goes on in the next datagram
+  Done,         // the dump ended cleanly
+  Interrupted,  // the table changed while it was dumped; the dump must start over
+  Failed,       // an error reply, a malformed message, or a callback that refused one
+};
+
+// `seq` and `portid` are the request's; messages carrying others are refused.
+ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid,
+                       mnl_cb_t onMessage, void* context);

@@ -1,0 +1,272 @@
+#include <ListIpAddrTable.h>
+#include <ReadIpAddrTable.h>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "namespace.h"
+
+namespace {
+
+using Rows = std::vector<MIB_IPADDRROW>;
+using Lines = std::vector<std::string>;
+
+DWORD Address(const std::string& text) {
+  in_addr address{};
+  EXPECT_EQ(inet_pton(AF_INET, text.c_str(), &address), 1) << text;
+  return address.s_addr;
+}
+
+DWORD Mask(unsigned prefixLength) { return prefixLength == 0 ? 0 : htonl(~0u << (32 - prefixLength)); }
+
+Rows RowsOf(const MIB_IPADDRTABLE& table) { return Rows(table.table, table.table + table.dwNumEntries); }
+
+Rows Sorted(Rows rows) {
+  std::sort(rows.begin(), rows.end(), [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
+    return std::tie(a.dwIndex, a.dwAddr) < std::tie(b.dwIndex, b.dwAddr);
+  });
+  return rows;
+}
+
+// The listing's text of rows, so that a mismatch reads as the program would print it.
+Lines Listing(const Rows& rows) {
+  std::vector<DWORD> block(1 + rows.size() * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
+  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(block.data());
+  table.dwNumEntries = static_cast<DWORD>(rows.size());
+  std::copy(rows.begin(), rows.end(), table.table);
+  TStringList lines;
+  ListIpAddrTable(table, lines);
+  return lines.Strings();
+}
+
+// iproute2's own view of the namespace, as the rows the table should hold.
+Rows IprouteRows() {
+  Rows rows;
+  for (const auto& link : nlohmann::json::parse(Output("ip -j -4 address show"))) {
+    const auto flags = link.value("flags", std::vector<std::string>{});
+    const auto has = [&](const char* flag) { return std::find(flags.begin(), flags.end(), flag) != flags.end(); };
+    const bool connected = has("UP") && !has("NO-CARRIER");
+    for (const auto& address : link.value("addr_info", nlohmann::json::array())) {
+      WORD type = 0;
+      if (!address.value("secondary", false)) type |= MIB_IPADDR_PRIMARY;
+      if (address.value("dynamic", false)) type |= MIB_IPADDR_DYNAMIC;
+      if (!connected) type |= MIB_IPADDR_DISCONNECTED;
+      if (address.value("tentative", false)) type |= MIB_IPADDR_TRANSIENT;
+      rows.push_back(MIB_IPADDRROW{Address(address["local"]), link["ifindex"], Mask(address["prefixlen"]),
+                                   address.contains("broadcast") ? Address(address["broadcast"]) : 0, 65535, 0,
+                                   type});
+    }
+  }
+  return rows;
+}
+
+// Several interfaces in every state the table tells apart.
+void BuildHosts() {
+  Ip("link set lo up");
+  Ip("link add a0 type veth peer name a1");
+  Ip("link set a0 up");
+  Ip("link set a1 up");
+  Ip("address add 192.0.2.1/24 broadcast + dev a0");
+  Ip("address add 192.0.2.2/24 dev a0");  // secondary, no broadcast
+  Ip("address add 198.51.100.7/32 dev a0");
+  Ip("address add 203.0.113.9/8 dev a1 valid_lft 600 preferred_lft 600");
+  Ip("link add b0 index 4242 type veth peer name b1");  // up, but its peer is down: no carrier
+  Ip("link set b0 up");
+  Ip("address add 198.51.100.1/24 broadcast 198.51.100.255 dev b0");
+  Ip("link add i0 type ifb");  // administratively down
+  Ip("address add 203.0.113.77/32 dev i0");
+}
+
+using KernelTable = NetworkNamespace;
+
+TEST_F(KernelTable, MatchesIproute2sView) {
+  BuildHosts();
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->dwNumEntries, 7u);
+  EXPECT_EQ(Listing(Sorted(RowsOf(*table))), Listing(Sorted(IprouteRows())));
+}
+
+TEST_F(KernelTable, CarriesEachAddressesFlagsAndLinkState) {
+  BuildHosts();
+  struct Expected {
+    const char* address;
+    const char* interface;
+    const char* mask;
+    const char* broadcast;
+    WORD type;
+  };
+  const Expected expected[] = {
+      {"192.0.2.1", "a0", "255.255.255.0", "192.0.2.255", MIB_IPADDR_PRIMARY},
+      {"192.0.2.2", "a0", "255.255.255.0", "0.0.0.0", 0},
+      {"198.51.100.7", "a0", "255.255.255.255", "0.0.0.0", MIB_IPADDR_PRIMARY},
+      {"203.0.113.9", "a1", "255.0.0.0", "0.0.0.0", MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC},
+      {"198.51.100.1", "b0", "255.255.255.0", "198.51.100.255", MIB_IPADDR_PRIMARY | MIB_IPADDR_DISCONNECTED},
+      {"203.0.113.77", "i0", "255.255.255.255", "0.0.0.0", MIB_IPADDR_PRIMARY | MIB_IPADDR_DISCONNECTED},
+  };
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  const Rows rows = RowsOf(*table);
+  for (const Expected& want : expected) {
+    SCOPED_TRACE(want.address);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const MIB_IPADDRROW& r) { return r.dwAddr == Address(want.address); });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->dwIndex, if_nametoindex(want.interface));
+    EXPECT_EQ(row->dwMask, Address(want.mask));
+    EXPECT_EQ(row->dwBCastAddr, Address(want.broadcast));
+    EXPECT_EQ(row->dwReasmSize, 65535u);
+    EXPECT_EQ(row->wType, want.type);
+  }
+  EXPECT_EQ(if_nametoindex("b0"), 4242u);
+}
+
+TEST_F(KernelTable, CliPrintsTheListingOfIproute2sView) {
+  BuildHosts();
+  int status = -1;
+  const std::string printed = Output(IPADDRTABLE_CLI, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_FALSE(printed.empty());
+  ASSERT_EQ(printed.back(), '\n');
+  Lines lines;
+  std::istringstream in(printed);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+
+  // Row order is the kernel's; compare the seven-line blocks as a set.
+  ASSERT_EQ(lines.size() % 7, 0u);
+  std::multiset<Lines> printedBlocks;
+  for (auto block = lines.begin(); block != lines.end(); block += 7) printedBlocks.emplace(block, block + 7);
+  const Lines want = Listing(IprouteRows());
+  std::multiset<Lines> wantedBlocks;
+  for (auto block = want.begin(); block != want.end(); block += 7) wantedBlocks.emplace(block, block + 7);
+  EXPECT_EQ(printedBlocks, wantedBlocks);
+}
+
+TEST_F(KernelTable, SizeVariableFollowsThePlatformsContract) {
+  constexpr ULONG kHeader = offsetof(MIB_IPADDRTABLE, table);
+  ULONG size = 0;
+  EXPECT_EQ(GetIpAddrTable(nullptr, nullptr, FALSE), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, kHeader) << "an empty namespace has no IPv4 address";
+
+  DWORD empty = 0xDEADBEEF;
+  EXPECT_EQ(GetIpAddrTable(reinterpret_cast<PMIB_IPADDRTABLE>(&empty), &size, FALSE), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(empty, 0u);
+
+  Ip("link add i0 type ifb");
+  for (const char* address : {"192.0.2.1/24", "198.51.100.1/24", "203.0.113.1/24"})
+    Ip(std::string("address add ") + address + " dev i0");
+  size = 0;
+  EXPECT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  const ULONG needed = kHeader + 3 * sizeof(MIB_IPADDRROW);
+  EXPECT_EQ(size, needed);
+
+  std::vector<DWORD> block(needed / sizeof(DWORD));
+  auto* table = reinterpret_cast<PMIB_IPADDRTABLE>(block.data());
+  size = needed - 1;
+  EXPECT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, needed);
+  EXPECT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(table->dwNumEntries, 3u);
+}
+
+TEST_F(KernelTable, OrderFlagSortsByAddressAndOtherwiseKeepsTheKernels) {
+  Ip("link add i0 type ifb");
+  Ip("link add i1 type ifb");
+  for (const char* address : {"203.0.113.5/24 dev i0", "192.0.2.9/24 dev i0", "198.51.100.3/24 dev i1",
+                              "192.0.2.200/32 dev i1", "198.51.100.250/32 dev i0"})
+    Ip(std::string("address add ") + address);
+  std::vector<DWORD> block(64);
+  ULONG size = static_cast<ULONG>(block.size() * sizeof(DWORD));
+  auto* table = reinterpret_cast<PMIB_IPADDRTABLE>(block.data());
+
+  ASSERT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
+  const Rows kernels = RowsOf(*table);
+  ASSERT_EQ(GetIpAddrTable(table, &size, TRUE), static_cast<DWORD>(NO_ERROR));
+  const Rows sorted = RowsOf(*table);
+
+  ASSERT_EQ(sorted.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    return ntohl(a.dwAddr) < ntohl(b.dwAddr);
+  }));
+  EXPECT_EQ(Listing(Sorted(kernels)), Listing(Sorted(sorted)));
+  EXPECT_NE(Listing(kernels), Listing(sorted)) << "the kernel's own order is not by address here";
+}
+
+// Under constant change, every snapshot is whole or there is none.
+TEST_F(KernelTable, SnapshotsStayWholeWhileAddressesComeAndGo) {
+  Ip("link add c0 type veth peer name c1");
+  Ip("link set c0 up");
+  Ip("link set c1 up");
+  Ip("address add 192.0.2.1/24 dev c0");
+  Ip("address add 198.51.100.1/24 dev c1");
+  constexpr int kChurning = 50;
+  const std::string adds = testing::TempDir() + "churn-add", deletes = testing::TempDir() + "churn-del";
+  {
+    std::ofstream add(adds), del(deletes);
+    for (int host = 1; host <= kChurning; ++host) {
+      add << "address add 203.0.113." << host << "/32 dev c0\n";
+      del << "address del 203.0.113." << host << "/32 dev c0\n";
+    }
+  }
+  const pid_t churn = fork();
+  ASSERT_GE(churn, 0);
+  if (churn == 0) {
+    const std::string loop = "while :; do ip -force -batch " + adds + "; ip -force -batch " + deletes + "; done";
+    execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(churn, churn);
+
+  const DWORD c0 = if_nametoindex("c0"), c1 = if_nametoindex("c1");
+  int whole = 0, none = 0, sizes = 0;
+  std::set<std::size_t> seenSizes;
+  for (int call = 0; call < 1000; ++call) {
+    const IpAddrTable table = ReadIpAddrTable();
+    if (!table) {
+      ++none;
+      continue;
+    }
+    const Rows rows = RowsOf(*table);
+    seenSizes.insert(rows.size());
+    std::set<std::pair<DWORD, DWORD>> distinct;
+    int fixed = 0;
+    for (const MIB_IPADDRROW& row : rows) {
+      EXPECT_TRUE(distinct.emplace(row.dwIndex, row.dwAddr).second) << "a row listed twice";
+      const DWORD host = ntohl(row.dwAddr);
+      if ((row.dwAddr == Address("192.0.2.1") && row.dwIndex == c0) ||
+          (row.dwAddr == Address("198.51.100.1") && row.dwIndex == c1)) {
+        ++fixed;
+      } else {
+        EXPECT_EQ(row.dwIndex, c0);
+        EXPECT_EQ(row.dwMask, Mask(32));
+        EXPECT_TRUE(host >= ntohl(Address("203.0.113.1")) && host <= ntohl(Address("203.0.113.50")))
+            << "an address that was never added";
+      }
+    }
+    EXPECT_EQ(fixed, 2) << "an address that stayed throughout is missing from a snapshot";
+    ++whole;
+  }
+  kill(-churn, SIGKILL);
+  kill(churn, SIGKILL);
+  waitpid(churn, nullptr, 0);
+  sizes = static_cast<int>(seenSizes.size());
+  RecordProperty("whole", whole);
+  RecordProperty("none", none);
+  std::printf("%d whole snapshots of %d sizes, %d calls yielded none\n", whole, sizes, none);
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(sizes, 1) << "the table never changed between snapshots";
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// The subset of the Windows base API that this program uses, for POSIX hosts.
+// Types keep the widths the platform gives them (DWORD and ULONG are 32 bits
+// there, whatever `long` is here), so structures laid out with them match.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using ULONG = std::uint32_t;
+using PULONG = ULONG*;
+using UINT = unsigned int;
+using BOOL = int;
+using SIZE_T = std::size_t;
+using LPVOID = void*;
+using HANDLE = void*;
+
+#define WINAPI
+#define FALSE 0
+#define TRUE 1
+
+#define NO_ERROR 0L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_GEN_FAILURE 31L
+#define ERROR_INSUFFICIENT_BUFFER 122L
+#define ERROR_INVALID_PARAMETER 87L
+
+// The process heap: a plain allocator whose failure yields a null block.
+HANDLE WINAPI GetProcessHeap();
+LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
+BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
