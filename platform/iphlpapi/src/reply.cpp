@@ -31,7 +31,11 @@ Framing CheckFraming(const void* datagram, std::size_t length, std::uint32_t seq
   bool interrupted = false;
   int left = static_cast<int>(length);
   for (auto* message = static_cast<const nlmsghdr*>(datagram); left > 0; message = mnl_nlmsg_next(message, &left)) {
-    if (!mnl_nlmsg_ok(message, left)) return Framing::Bad;
+    // Not mnl_nlmsg_ok: libmnl 1.0.4 compares the length as signed, so a
+    // length past 2 GiB passes and the walk jumps out of the datagram.
+    if (left < static_cast<int>(sizeof(nlmsghdr)) || message->nlmsg_len < sizeof(nlmsghdr) ||
+        message->nlmsg_len > static_cast<std::uint32_t>(left))
+      return Framing::Bad;
     if (message->nlmsg_seq != seq || message->nlmsg_pid != portid) return Framing::Bad;
     if (message->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
   }

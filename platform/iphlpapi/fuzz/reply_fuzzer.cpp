@@ -1,0 +1,30 @@
+// Feeds arbitrary bytes to the reply checks and message parsers as if the
+// kernel had sent them. The first byte picks the dump; the rest is a datagram.
+#include "address_rows.h"
+#include "link_states.h"
+#include "reply.h"
+
+#include <cstdint>
+#include <vector>
+
+// The request's numbers; a seed must carry them to get past the framing.
+constexpr std::uint32_t kSeq = 0x01020304;
+constexpr std::uint32_t kPortid = 0x0A0B0C0D;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const bool links = data[0] & 1;
+  // A block of exactly the datagram's size, so a read past it is caught.
+  const std::vector<std::uint8_t> datagram(data + 1, data + size);
+  if (links) {
+    LinkStates states;
+    ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states);
+    states.Seal();
+    states.Connected(1);
+  } else {
+    std::vector<MIB_IPADDRROW> rows(2);  // smaller than many replies, to drive the counting path
+    AddressRows sink{rows.data(), rows.size()};
+    ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
+  }
+  return 0;
+}
