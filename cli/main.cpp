@@ -3,19 +3,37 @@
 #include <ReadIpAddrTable.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
-// A line list whose lines go straight to standard output.
+// A line list whose lines go to standard output, gathered into large writes.
 class StandardOutputLines final : public TStrings {
  public:
+  StandardOutputLines() { pending_.reserve(kWriteSize + 256); }
+
   int Add(std::string_view S) override {
-    std::fwrite(S.data(), 1, S.size(), stdout);
-    std::fputc('\n', stdout);
+    pending_.append(S);
+    pending_.push_back('\n');
+    if (pending_.size() >= kWriteSize) Write();
     return count_++;
   }
 
+  // False when any write failed.
+  bool Finish() {
+    Write();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+  }
+
  private:
+  static constexpr std::size_t kWriteSize = 1 << 16;
+
+  void Write() {
+    std::fwrite(pending_.data(), 1, pending_.size(), stdout);
+    pending_.clear();
+  }
+
+  std::string pending_;
   int count_ = 0;
 };
 
@@ -31,11 +49,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", argv[0]);
     return 1;
   }
-  static char buffer[1 << 16];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   StandardOutputLines lines;
   ListIpAddrTable(*table, lines);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (!lines.Finish()) {
     std::perror(argv[0]);
     return 1;
   }

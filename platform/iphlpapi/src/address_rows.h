@@ -16,5 +16,5 @@ struct AddressRows {
 };
 
 // An mnl_cb_t over an AddressRows. Refuses a message that is malformed in
-// any way; skips messages that carry no IPv4 address.
+// any way it reads; skips messages that carry no IPv4 address.
 int OnAddressMessage(const nlmsghdr* message, void* rows);
