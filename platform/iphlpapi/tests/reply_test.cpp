@@ -1,0 +1,272 @@
+// The checks on what the kernel sends, driven with datagrams built here: the
+// kernel itself never sends most of these.
+#include "address_rows.h"
+#include "link_states.h"
+#include "reply.h"
+
+#include <arpa/inet.h>
+#include <linux/if_addr.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kSeq = 1234, kPortid = 5678;
+
+DWORD Address(const char* text) {
+  in_addr address{};
+  inet_pton(AF_INET, text, &address);
+  return address.s_addr;
+}
+
+// One netlink message, built with libmnl as the kernel lays it out.
+class Message {
+ public:
+  explicit Message(std::uint16_t type, std::uint16_t flags = NLM_F_MULTI) : header_(mnl_nlmsg_put_header(bytes_.data())) {
+    header_->nlmsg_type = type;
+    header_->nlmsg_flags = flags;
+    header_->nlmsg_seq = kSeq;
+    header_->nlmsg_pid = kPortid;
+  }
+  nlmsghdr* operator->() { return header_; }
+  nlmsghdr* get() { return header_; }
+
+ private:
+  alignas(nlmsghdr) std::array<char, 512> bytes_{};
+  nlmsghdr* header_;
+};
+
+struct AddressSpec {
+  unsigned char family = AF_INET;
+  unsigned char prefix = 24;
+  unsigned char flags = IFA_F_PERMANENT;
+  std::uint32_t index = 7;
+  const char* address = "192.0.2.1";
+  const char* local = "192.0.2.1";
+  const char* broadcast = nullptr;
+  std::optional<std::uint32_t> extendedFlags;
+};
+
+Message AddressMessage(const AddressSpec& spec) {
+  Message message(RTM_NEWADDR);
+  auto* header = static_cast<ifaddrmsg*>(mnl_nlmsg_put_extra_header(message.get(), sizeof(ifaddrmsg)));
+  header->ifa_family = spec.family;
+  header->ifa_prefixlen = spec.prefix;
+  header->ifa_flags = spec.flags;
+  header->ifa_index = spec.index;
+  if (spec.address) mnl_attr_put_u32(message.get(), IFA_ADDRESS, Address(spec.address));
+  if (spec.local) mnl_attr_put_u32(message.get(), IFA_LOCAL, Address(spec.local));
+  if (spec.broadcast) mnl_attr_put_u32(message.get(), IFA_BROADCAST, Address(spec.broadcast));
+  mnl_attr_put_strz(message.get(), IFA_LABEL, "a0");
+  if (spec.extendedFlags) mnl_attr_put_u32(message.get(), IFA_FLAGS, *spec.extendedFlags);
+  return message;
+}
+
+Message Done(int code = 0) {
+  Message message(NLMSG_DONE);
+  *static_cast<int*>(mnl_nlmsg_put_extra_header(message.get(), sizeof(int))) = code;
+  return message;
+}
+
+// Messages back to back in one datagram, as a single receive returns them.
+std::vector<char> Datagram(std::initializer_list<nlmsghdr*> messages) {
+  std::vector<char> bytes;
+  for (nlmsghdr* message : messages) {
+    const auto* first = reinterpret_cast<const char*>(message);
+    bytes.insert(bytes.end(), first, first + NLMSG_ALIGN(message->nlmsg_len));
+  }
+  return bytes;
+}
+
+struct Parsed {
+  ReplyStatus status;
+  std::vector<MIB_IPADDRROW> rows;
+};
+
+Parsed ParseAddresses(const std::vector<char>& datagram, std::size_t capacity = 4) {
+  std::vector<MIB_IPADDRROW> rows(capacity);
+  AddressRows sink{rows.data(), rows.size()};
+  const ReplyStatus status = ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
+  rows.resize(std::min(sink.count, capacity));
+  return {status, rows};
+}
+
+struct RowCase {
+  const char* name;
+  AddressSpec spec;
+  MIB_IPADDRROW row;
+};
+
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
+
+class AddressRow : public testing::TestWithParam<RowCase> {};
+
+TEST_P(AddressRow, CarriesTheKernelsValues) {
+  Message message = AddressMessage(GetParam().spec);
+  Message done = Done();
+  const Parsed parsed = ParseAddresses(Datagram({message.get(), done.get()}));
+  ASSERT_EQ(parsed.status, ReplyStatus::Done);
+  ASSERT_EQ(parsed.rows.size(), 1u);
+  const MIB_IPADDRROW& got = parsed.rows[0];
+  const MIB_IPADDRROW& want = GetParam().row;
+  EXPECT_EQ(got.dwAddr, want.dwAddr);
+  EXPECT_EQ(got.dwIndex, want.dwIndex);
+  EXPECT_EQ(got.dwMask, want.dwMask);
+  EXPECT_EQ(got.dwBCastAddr, want.dwBCastAddr);
+  EXPECT_EQ(got.dwReasmSize, 65535u);
+  EXPECT_EQ(got.wType, want.wType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reply, AddressRow,
+    testing::Values(
+        RowCase{"Permanent", {.broadcast = "192.0.2.255"},
+                {Address("192.0.2.1"), 7, Address("255.255.255.0"), Address("192.0.2.255"), 0, 0, MIB_IPADDR_PRIMARY}},
+        RowCase{"PointToPointTakesTheLocalAddress", {.address = "198.51.100.99", .local = "198.51.100.1"},
+                {Address("198.51.100.1"), 7, Address("255.255.255.0"), 0, 0, 0, MIB_IPADDR_PRIMARY}},
+        RowCase{"OnlyIfaAddress", {.prefix = 0, .local = nullptr},
+                {Address("192.0.2.1"), 7, 0, 0, 0, 0, MIB_IPADDR_PRIMARY}},
+        RowCase{"WithALifetime", {.prefix = 32, .flags = 0},
+                {Address("192.0.2.1"), 7, Address("255.255.255.255"), 0, 0, 0,
+                 MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC}},
+        RowCase{"Tentative", {.flags = IFA_F_PERMANENT | IFA_F_TENTATIVE},
+                {Address("192.0.2.1"), 7, Address("255.255.255.0"), 0, 0, 0,
+                 MIB_IPADDR_PRIMARY | MIB_IPADDR_TRANSIENT}},
+        RowCase{"IfaFlagsOverridesTheHeadersByte", {.flags = 0, .extendedFlags = IFA_F_SECONDARY | IFA_F_PERMANENT},
+                {Address("192.0.2.1"), 7, Address("255.255.255.0"), 0, 0, 0, 0}}),
+    [](const auto& test) { return test.param.name; });
+
+struct RefusalCase {
+  const char* name;
+  std::function<std::vector<char>()> datagram;
+  ReplyStatus status;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, ReportsTheDatagramsFault) {
+  const Parsed parsed = ParseAddresses(GetParam().datagram());
+  EXPECT_EQ(parsed.status, GetParam().status);
+}
+
+// A well-formed address message, changed by `mutate` after it is built.
+std::vector<char> Mutated(const std::function<void(nlmsghdr*)>& mutate, AddressSpec spec = {}) {
+  Message message = AddressMessage(spec);
+  mutate(message.get());
+  Message done = Done();
+  return Datagram({message.get(), done.get()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reply, Refusal,
+    testing::Values(
+        RefusalCase{"PrefixPast32", [] { return Mutated([](nlmsghdr*) {}, {.prefix = 33}); }, ReplyStatus::Failed},
+        RefusalCase{"NoAddress", [] { return Mutated([](nlmsghdr*) {}, {.address = nullptr, .local = nullptr}); },
+                    ReplyStatus::Failed},
+        RefusalCase{"ShortAddressAttribute",
+                    [] {
+                      return Mutated([](nlmsghdr* m) {
+                        auto* attribute = static_cast<nlattr*>(mnl_nlmsg_get_payload_offset(m, sizeof(ifaddrmsg)));
+                        attribute->nla_len = 6;  // two bytes of address, then padding
+                      });
+                    },
+                    ReplyStatus::Failed},
+        RefusalCase{"AttributeRunsPastTheMessage",
+                    [] {
+                      return Mutated([](nlmsghdr* m) {
+                        m->nlmsg_len -= 4;  // cuts the last attribute short
+                      });
+                    },
+                    ReplyStatus::Failed},
+        RefusalCase{"PayloadShorterThanItsHeader",
+                    [] {
+                      Message message(RTM_NEWADDR);
+                      mnl_nlmsg_put_extra_header(message.get(), 4);
+                      return Datagram({message.get()});
+                    },
+                    ReplyStatus::Failed},
+        RefusalCase{"AnotherRequestsSequence", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_seq = kSeq + 1; }); },
+                    ReplyStatus::Failed},
+        RefusalCase{"ZeroSequence", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_seq = 0; }); },
+                    ReplyStatus::Failed},
+        RefusalCase{"AnotherPort", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_pid = 0; }); },
+                    ReplyStatus::Failed},
+        RefusalCase{"TruncatedDatagram",
+                    [] {
+                      auto datagram = Mutated([](nlmsghdr*) {});
+                      datagram.resize(datagram.size() - 3);
+                      return datagram;
+                    },
+                    ReplyStatus::Failed},
+        RefusalCase{"ErrorReply",
+                    [] {
+                      Message error(NLMSG_ERROR, 0);
+                      auto* payload = static_cast<nlmsgerr*>(mnl_nlmsg_put_extra_header(error.get(), sizeof(nlmsgerr)));
+                      payload->error = -ENOBUFS;
+                      return Datagram({error.get()});
+                    },
+                    ReplyStatus::Failed},
+        RefusalCase{"DumpFailedPartWay",
+                    [] {
+                      Message done = Done(-EMSGSIZE);
+                      return Datagram({done.get()});
+                    },
+                    ReplyStatus::Failed},
+        RefusalCase{"TableChangedDuringTheDump",
+                    [] { return Mutated([](nlmsghdr* m) { m->nlmsg_flags |= NLM_F_DUMP_INTR; }); },
+                    ReplyStatus::Interrupted},
+        RefusalCase{"UnfinishedDumpAsksForMore",
+                    [] {
+                      Message message = AddressMessage({});
+                      return Datagram({message.get()});
+                    },
+                    ReplyStatus::More}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(Reply, SkipsOtherFamiliesAndCountsRowsPastTheBlock) {
+  Message v6 = AddressMessage({.family = AF_INET6});
+  Message first = AddressMessage({.local = "192.0.2.1"});
+  Message second = AddressMessage({.local = "192.0.2.2"});
+  Message third = AddressMessage({.local = "192.0.2.3"});
+  Message done = Done();
+  std::vector<MIB_IPADDRROW> rows(2);
+  AddressRows sink{rows.data(), rows.size()};
+  const auto datagram = Datagram({v6.get(), first.get(), second.get(), third.get(), done.get()});
+  ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink), ReplyStatus::Done);
+  EXPECT_EQ(sink.count, 3u);
+  EXPECT_EQ(rows[0].dwAddr, Address("192.0.2.1"));
+  EXPECT_EQ(rows[1].dwAddr, Address("192.0.2.2"));
+}
+
+TEST(LinkStates, ConnectedOnlyWhenUpAndRunning) {
+  const auto link = [](int index, unsigned flags) {
+    Message message(RTM_NEWLINK);
+    auto* header = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message.get(), sizeof(ifinfomsg)));
+    header->ifi_index = index;
+    header->ifi_flags = flags;
+    return message;
+  };
+  Message up = link(3, IFF_UP | IFF_RUNNING), noCarrier = link(1, IFF_UP), down = link(2, IFF_RUNNING), done = Done();
+  LinkStates states;
+  const auto datagram = Datagram({up.get(), noCarrier.get(), down.get(), done.get()});
+  ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
+            ReplyStatus::Done);
+  states.Seal();
+  EXPECT_TRUE(states.Connected(3));
+  EXPECT_FALSE(states.Connected(1));
+  EXPECT_FALSE(states.Connected(2));
+  EXPECT_FALSE(states.Connected(4)) << "an interface missing from the dump";
+}
+
+}  // namespace
