@@ -14,8 +14,13 @@ using PULONG = ULONG*;
 using UINT = unsigned int;
 using BOOL = int;
 using SIZE_T = std::size_t;
+using ULONG_PTR = std::uintptr_t;
 using LPVOID = void*;
+using LPCSTR = const char*;
 using HANDLE = void*;
+using HMODULE = void*;
+using HGLOBAL = void*;
+using HRSRC = struct HRSRC__*;
 
 #define WINAPI
 #define FALSE 0
@@ -31,3 +36,14 @@ using HANDLE = void*;
 HANDLE WINAPI GetProcessHeap();
 LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
+
+// Resources built into the program. A name is a string, or a number made into
+// one by MAKEINTRESOURCEA; so is a type.
+#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define RT_RCDATA MAKEINTRESOURCEA(10)
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
+
+HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID WINAPI LockResource(HGLOBAL hResData);
+DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);

@@ -1,9 +1,58 @@
-// Line lists of the form toolkit.
+// The form toolkit's base classes: objects, components, line lists, events.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+};
+
+// An event handler; Sender is the object that raised the event.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A stored form that cannot be read: names the resource, the line and the property.
+class EReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A named object that owns the components given to it, and destroys them,
+// last first, when it is destroyed.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* AOwner) : owner_(AOwner) {}
+  ~TComponent() override { DestroyComponents(); }
+
+  std::string Name;
+  TComponent* Owner() const { return owner_; }
+
+  template <typename T>
+  T* Own(std::unique_ptr<T> Component) {
+    T* owned = Component.get();
+    components_.push_back(std::move(Component));
+    return owned;
+  }
+  const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
+
+ protected:
+  // For a derived destructor whose components need it whole while they go.
+  void DestroyComponents() {
+    while (!components_.empty()) components_.pop_back();
+  }
+
+ private:
+  TComponent* owner_;
+  std::vector<std::unique_ptr<TComponent>> components_;
+};
 
 // An ordered list of text lines. Add copies the line in and returns its index.
 class TStrings {

@@ -1,0 +1,16 @@
+// The program: one window that lists the host's IPv4 address table.
+#include <Main.h>
+
+#include <vcl.h>
+
+int main() {
+  try {
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+  } catch (const std::exception& error) {
+    Application->ShowException(error);
+    return 1;
+  }
+  return 0;
+}

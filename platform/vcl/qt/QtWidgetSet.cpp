@@ -1,0 +1,318 @@
+// The form toolkit drawn with Qt 6 Widgets.
+#include <ExtCtrls.hpp>
+#include <Forms.hpp>
+#include <StdCtrls.hpp>
+#include <windows.h>
+
+#include "../src/WidgetSet.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace vcl {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// System colours by their index, as the palette of the running desktop has them.
+QColor ColorOf(TColor color, const QPalette& palette) {
+  if ((color & clSystemColor) != clSystemColor)
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  switch (color) {
+    case clWindow:
+      return palette.color(QPalette::Base);
+    case clWindowText:
+      return palette.color(QPalette::WindowText);
+    case clBtnText:
+      return palette.color(QPalette::ButtonText);
+    default:
+      return palette.color(QPalette::Button);
+  }
+}
+
+// Faces that stored forms name but Linux desktops lack, with an installed
+// face of the same metrics.
+constexpr std::pair<const char*, const char*> kSubstitutes[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},
+    {"MS Mincho", "IPAMincho"},
+};
+
+QString InstalledFamily(const QString& name) {
+  const QStringList families = QFontDatabase::families();
+  if (families.contains(name)) return name;
+  for (const auto& [missing, substitute] : kSubstitutes)
+    if (name == QString::fromUtf8(missing) && families.contains(QString::fromUtf8(substitute)))
+      return QString::fromUtf8(substitute);
+  return {};
+}
+
+// A face the system lacks becomes a fixed-pitch one, so that text laid out
+// in columns stays in them.
+QFont FontOf(const TFont& font) {
+  const QString family = InstalledFamily(Text(font.Name));
+  QFont qfont = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
+  if (!family.isEmpty()) qfont.setStyleHint(QFont::TypeWriter);
+  // Negative heights are the character height; positive ones the cell height,
+  // which Qt has no setting for, so both set the em height here.
+  qfont.setPixelSize(std::max(1, std::abs(font.Height)));
+  qfont.setBold(font.Style & fsBold);
+  qfont.setItalic(font.Style & fsItalic);
+  qfont.setUnderline(font.Style & fsUnderline);
+  qfont.setStrikeOut(font.Style & fsStrikeOut);
+  return qfont;
+}
+
+void Dress(QWidget& widget, const TControl& control) {
+  const TFont& font = control.EffectiveFont();
+  widget.setFont(FontOf(font));
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, ColorOf(font.Color, palette));
+  palette.setColor(QPalette::Text, ColorOf(font.Color, palette));
+  palette.setColor(QPalette::ButtonText, ColorOf(font.Color, palette));
+  palette.setColor(QPalette::Window, ColorOf(control.Color, palette));
+  widget.setPalette(palette);
+  widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
+}
+
+class QtPeer {
+ public:
+  virtual ~QtPeer() = default;
+  virtual QWidget* widget() const = 0;
+};
+
+// A peer that owns its widget unless Qt has already destroyed it with its parent.
+template <typename Base>
+class WidgetPeer : public Base, public QtPeer {
+ public:
+  explicit WidgetPeer(QWidget* widget) : widget_(widget) {}
+  ~WidgetPeer() override { delete widget_.data(); }
+  void SetBounds(const TRect& r) override {
+    if (widget_) widget_->setGeometry(r.Left, r.Top, r.Width, r.Height);
+  }
+  QWidget* widget() const override { return widget_.data(); }
+
+ private:
+  QPointer<QWidget> widget_;
+};
+
+QWidget* WidgetOf(ControlPeer& peer) { return dynamic_cast<QtPeer&>(peer).widget(); }
+
+class FormWindow final : public QWidget {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    form_.ClientResized(event->size().width(), event->size().height());
+  }
+
+ private:
+  TForm& form_;
+};
+
+class QtFormPeer final : public WidgetPeer<FormPeer> {
+ public:
+  explicit QtFormPeer(FormWindow* window) : WidgetPeer(window) {}
+
+  void SetTabChain(const std::vector<ControlPeer*>& chain) override {
+    chain_.clear();
+    for (ControlPeer* peer : chain) chain_.push_back(WidgetOf(*peer));
+    for (std::size_t i = 1; i < chain_.size(); ++i) QWidget::setTabOrder(chain_[i - 1], chain_[i]);
+  }
+
+  void Show() override {
+    widget()->show();
+    if (!chain_.empty() && chain_.front()) chain_.front()->setFocus(Qt::OtherFocusReason);
+  }
+
+ private:
+  std::vector<QPointer<QWidget>> chain_;
+};
+
+// Fills its strip with its colour and draws its caption centred.
+class PanelWidget final : public QWidget {
+ public:
+  PanelWidget(TPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) { setFocusPolicy(Qt::NoFocus); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const auto bevel = [&](TBevelCut cut, QRect r) {
+      if (cut == bvNone) return;
+      const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
+      painter.setPen(cut == bvRaised ? light : dark);
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(cut == bvRaised ? dark : light);
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    bevel(panel_.BevelOuter, rect());
+    bevel(panel_.BevelInner, rect().adjusted(1, 1, -1, -1));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, Text(panel_.Caption));
+  }
+
+ private:
+  TPanel& panel_;
+};
+
+// Enter presses a focused button, as Space does.
+class ButtonWidget final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+class QtMemoPeer final : public WidgetPeer<MemoPeer> {
+ public:
+  explicit QtMemoPeer(QPlainTextEdit* edit) : WidgetPeer(edit), edit_(edit) {}
+
+  void AppendLines(std::string_view lines) override {
+    QTextCursor cursor(edit_->document());
+    cursor.movePosition(QTextCursor::End);
+    QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
+    if (!edit_->document()->isEmpty()) text.prepend(QChar::LineFeed);
+    cursor.insertText(text);
+    // The caret follows the new text into view, as after any insertion.
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
+  }
+
+  std::string Text() const override { return edit_->toPlainText().toStdString(); }
+
+ private:
+  QPlainTextEdit* edit_;
+};
+
+Qt::ScrollBarPolicy Policy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
+
+// Start-up messages from Qt wait here; a fatal one ends the program with
+// one line that says why.
+QString firstStartupWarning;
+
+void OnStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (firstStartupWarning.isEmpty()) firstStartupWarning = message;
+    return;
+  }
+  const QString reason = firstStartupWarning.isEmpty() ? message.section(QChar::LineFeed, 0, 0) : firstStartupWarning;
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, qPrintable(reason));
+  std::_Exit(1);
+}
+
+class QtWidgetSet final : public WidgetSet {
+ public:
+  QtWidgetSet() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform.startsWith("xcb")) && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      throw std::runtime_error(std::string(program_invocation_short_name) +
+                               ": cannot open a window: no display (DISPLAY is not set)");
+    // The toolkit scales forms for the screen's density itself.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    qInstallMessageHandler(previous);
+    if (HRSRC icon = FindResourceA(nullptr, "MAINICON", RT_GROUP_ICON)) {
+      QPixmap picture;
+      picture.loadFromData(static_cast<const uchar*>(LockResource(LoadResource(nullptr, icon))),
+                           SizeofResource(nullptr, icon));
+      QApplication::setWindowIcon(QIcon(picture));
+    }
+  }
+
+  int PixelsPerInch() const override {
+    return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+  }
+
+  std::unique_ptr<FormPeer> CreateForm(TForm& form) override {
+    auto* window = new FormWindow(form);
+    Dress(*window, form);
+    window->setWindowTitle(Text(form.Caption));
+    window->setAutoFillBackground(true);
+    window->resize(form.ClientWidth, form.ClientHeight);
+    window->move(form.Left, form.Top);
+    return std::make_unique<QtFormPeer>(window);
+  }
+
+  std::unique_ptr<ControlPeer> CreatePanel(TPanel& panel, ControlPeer& parent) override {
+    auto* widget = new PanelWidget(panel, WidgetOf(parent));
+    Dress(*widget, panel);
+    return std::make_unique<WidgetPeer<ControlPeer>>(widget);
+  }
+
+  std::unique_ptr<ControlPeer> CreateButton(TButton& button, ControlPeer& parent) override {
+    auto* widget = new ButtonWidget(Text(button.Caption), WidgetOf(parent));
+    Dress(*widget, button);
+    widget->setAutoDefault(false);
+    QObject::connect(widget, &QPushButton::clicked, [&button] { button.Click(); });
+    return std::make_unique<WidgetPeer<ControlPeer>>(widget);
+  }
+
+  std::unique_ptr<MemoPeer> CreateMemo(TMemo& memo, ControlPeer& parent) override {
+    auto* edit = new QPlainTextEdit(WidgetOf(parent));
+    Dress(*edit, memo);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, ColorOf(memo.Color, palette));
+    edit->setPalette(palette);
+    edit->setFrameShape(QFrame::StyledPanel);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setTabChangesFocus(true);
+    edit->setHorizontalScrollBarPolicy(Policy(memo.ScrollBars == ssHorizontal || memo.ScrollBars == ssBoth));
+    edit->setVerticalScrollBarPolicy(Policy(memo.ScrollBars == ssVertical || memo.ScrollBars == ssBoth));
+    return std::make_unique<QtMemoPeer>(edit);
+  }
+
+  void Run(TForm&) override { QApplication::exec(); }
+
+  void ShowException(std::string_view message) override {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+  }
+
+ private:
+  // Qt keeps references to these for the application's life; the program's
+  // own arguments are not passed on, so none of them changes anything.
+  int argc_ = 1;
+  char* argv_[2] = {program_invocation_short_name, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace
+
+std::unique_ptr<WidgetSet> CreateWidgetSet() { return std::make_unique<QtWidgetSet>(); }
+
+}  // namespace vcl

@@ -1,0 +1,20 @@
+#include "Main.h"
+
+#include <ListIpAddrTable.h>
+#include <ReadIpAddrTable.h>
+
+TForm1* Form1;
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+  ReadLayout("TFORM1", TFormBindings()
+                           .Component("Panel1", Panel1)
+                           .Component("Button1", Button1)
+                           .Component("Memo1", Memo1)
+                           .Handler("Button1Click", [this](TObject* Sender) { Button1Click(Sender); }));
+}
+
+void TForm1::Button1Click(TObject* /*Sender*/) {
+  const IpAddrTable table = ReadIpAddrTable();
+  if (!table) return;
+  ListIpAddrTable(*table, *Memo1->Lines);
+}
