@@ -44,6 +44,8 @@ class TFormBindings {
   std::vector<HandlerBinding> handlers_;
 };
 
+class TMemo;
+
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* AOwner);
@@ -62,8 +64,6 @@ class TForm : public TWinControl {
   void Show();
   // Called by the native window when its client area changes size.
   void ClientResized(int AClientWidth, int AClientHeight);
-  // Hands every memo's new lines to its native control.
-  void FlushLines();
   void ScaleBy(int M, int D) override;
 
  protected:
@@ -104,6 +104,10 @@ class TApplication : public TComponent {
   // Runs an event handler: an exception that escapes it is shown, and the
   // program goes on. Lines added to memos meanwhile are shown after it.
   void Dispatch(const std::function<void()>& handler);
+  // A memo with lines that its native control has yet to take, or one that
+  // is going away.
+  void NoteLinesPending(TMemo& memo);
+  void ForgetMemo(TMemo& memo);
   void ShowException(const std::exception& E);
 
   vcl::WidgetSet* Widgets() const { return widgets_.get(); }
@@ -111,6 +115,7 @@ class TApplication : public TComponent {
  private:
   std::unique_ptr<vcl::WidgetSet> widgets_;
   TForm* mainForm_ = nullptr;
+  std::vector<TMemo*> pendingMemos_;
 };
 
 extern TApplication* Application;

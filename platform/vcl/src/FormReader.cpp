@@ -214,8 +214,8 @@ void TFormReader::ReadChildren(const LayoutObject& object, TWinControl& parent, 
     TControl& control = *form.Own(std::move(created));
     control.Name = child.name;
     control.SetParent(&parent);
-    ReadObject(child, control);
     Bind(child, control, form);
+    ReadObject(child, control);
     if (auto* container = dynamic_cast<TWinControl*>(&control)) {
       ReadChildren(child, *container, form);
     } else if (!child.children.empty()) {

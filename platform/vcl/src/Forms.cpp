@@ -4,7 +4,9 @@
 #include "FormReader.h"
 #include "WidgetSet.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <cstdlib>
 
 namespace {
@@ -67,11 +69,6 @@ void TForm::ClientResized(int AClientWidth, int AClientHeight) {
   Realign(ClientWidth, ClientHeight);
 }
 
-void TForm::FlushLines() {
-  for (const auto& component : Components())
-    if (auto* memo = dynamic_cast<TMemo*>(component.get())) memo->FlushLines();
-}
-
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() { Finalize(); }
@@ -102,9 +99,15 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   } catch (const std::exception& error) {
     ShowException(error);
   }
-  for (const auto& component : Components())
-    if (auto* form = dynamic_cast<TForm*>(component.get())) form->FlushLines();
+  for (TMemo* memo : std::exchange(pendingMemos_, {})) memo->FlushLines();
 }
+
+void TApplication::NoteLinesPending(TMemo& memo) {
+  if (std::find(pendingMemos_.begin(), pendingMemos_.end(), &memo) == pendingMemos_.end())
+    pendingMemos_.push_back(&memo);
+}
+
+void TApplication::ForgetMemo(TMemo& memo) { std::erase(pendingMemos_, &memo); }
 
 // Before the toolkit runs there is no window to show it in.
 void TApplication::ShowException(const std::exception& E) {

@@ -1,3 +1,4 @@
+#include <Forms.hpp>
 #include <StdCtrls.hpp>
 
 #include "WidgetSet.h"
@@ -13,7 +14,10 @@ std::unique_ptr<vcl::ControlPeer> TButton::MakePeer(vcl::WidgetSet& widgets) {
 // that added them is over, or until someone reads the text.
 class TMemo::TMemoLines final : public TStrings {
  public:
+  explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+
   int Add(std::string_view S) override {
+    if (pendingCount_ == 0) Application->NoteLinesPending(memo_);
     if (pendingCount_ > 0) pending_.push_back('\n');
     pending_.append(S);
     ++pendingCount_;
@@ -29,17 +33,18 @@ class TMemo::TMemoLines final : public TStrings {
   }
 
  private:
+  TMemo& memo_;
   std::string pending_;
   int pendingCount_ = 0;
   int count_ = 0;
 };
 
 TMemo::TMemo(TComponent* AOwner)
-    : TWinControl(AOwner), lines_(std::make_unique<TMemoLines>()), Lines(lines_.get()) {
+    : TWinControl(AOwner), lines_(std::make_unique<TMemoLines>(*this)), Lines(lines_.get()) {
   Color = clWindow;
 }
 
-TMemo::~TMemo() = default;
+TMemo::~TMemo() { Application->ForgetMemo(*this); }
 
 std::unique_ptr<vcl::ControlPeer> TMemo::MakePeer(vcl::WidgetSet& widgets) {
   auto peer = widgets.CreateMemo(*this, *Parent()->Peer());

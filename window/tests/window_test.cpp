@@ -1,0 +1,225 @@
+#include <ListIpAddrTable.h>
+#include <Main.h>
+#include <fake_platform.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+MIB_IPADDRROW Row(DWORD index, const char* address, WORD type) {
+  in_addr parsed{};
+  inet_pton(AF_INET, address, &parsed);
+  return MIB_IPADDRROW{parsed.s_addr, index, 0x00FFFFFF, 0xFF02000C, 65535, 0, type};
+}
+
+const std::vector<MIB_IPADDRROW> kRows = {Row(2, "198.51.100.7", MIB_IPADDR_PRIMARY),
+                                          Row(1, "192.0.2.1", MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC)};
+
+// The listing's text of kRows, as the memo shows it: lines joined by "\n".
+std::string ListingText() {
+  std::vector<DWORD> block(1 + kRows.size() * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
+  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(block.data());
+  table.dwNumEntries = static_cast<DWORD>(kRows.size());
+  std::memcpy(table.table, kRows.data(), kRows.size() * sizeof(MIB_IPADDRROW));
+  TStringList lines;
+  ListIpAddrTable(table, lines);
+  std::string text;
+  for (int i = 0; i < lines.Count(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
+  return text;
+}
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    fake_platform::Play({.rows = kRows});
+    form_ = std::make_unique<TForm1>(nullptr);
+    form_->Show();
+    window_ = button()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+  }
+  void TearDown() override { Screen->PixelsPerInch = 96; }
+
+  QPushButton* button() const { return Find<QPushButton>(); }
+  QPlainTextEdit* memo() const { return Find<QPlainTextEdit>(); }
+  template <typename W>
+  W* Find() const {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowTitle() == "Form1")
+        if (auto* found = top->findChild<W*>()) return found;
+    return nullptr;
+  }
+  void Click() { QTest::mouseClick(button(), Qt::LeftButton); }
+
+  std::unique_ptr<TForm1> form_;
+  QWidget* window_ = nullptr;
+};
+
+TEST_F(MainWindow, StartsEmptyWithTheFocusOnTheButton) {
+  EXPECT_EQ(form_->Memo1->Text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), button());
+  EXPECT_EQ(window_->windowTitle(), "Form1");
+  EXPECT_EQ(button()->text(), "Button1");
+  EXPECT_EQ(window_->size(), QSize(358, 422));
+  EXPECT_EQ(window_->pos(), QPoint(214, 103));
+}
+
+TEST_F(MainWindow, SpaceOrEnterOnTheButtonListsTheTableOnce) {
+  QTest::keyClick(button(), Qt::Key_Space);
+  EXPECT_EQ(form_->Memo1->Text(), ListingText());
+  QTest::keyClick(button(), Qt::Key_Return);
+  EXPECT_EQ(form_->Memo1->Text(), ListingText() + "\n" + ListingText());
+  EXPECT_EQ(fake_platform::Recorded().fills, 2);
+}
+
+TEST_F(MainWindow, EachPressAppendsAListingStartingWithItsEmptyLine) {
+  Click();
+  Click();
+  const std::string text = form_->Memo1->Text();
+  EXPECT_EQ(text, ListingText() + "\n" + ListingText());
+  EXPECT_EQ(text.substr(0, 20), "\ndwIndex     0x00000");
+  EXPECT_NE(text.find("MIB_IPADDR_DYNAMIC\n\ndwIndex     0x00000002"), std::string::npos);
+}
+
+TEST_F(MainWindow, TypedTextStaysAndTheListingFollowsIt) {
+  QTest::keyClick(button(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), memo());
+  QTest::keyClicks(memo(), "kept");
+  QTest::keyClick(memo(), Qt::Key_Return);
+  QTest::keyClicks(memo(), "too");
+  Click();
+  EXPECT_EQ(form_->Memo1->Text(), "kept\ntoo\n" + ListingText());
+}
+
+TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
+  QTest::keyClicks(memo(), "as it was");
+  fake_platform::Play({.rows = kRows, .fillResult = ERROR_GEN_FAILURE});
+  Click();
+  EXPECT_EQ(form_->Memo1->Text(), "as it was");
+  EXPECT_EQ(fake_platform::Recorded().fills, 1);
+  EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
+}
+
+TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
+  const TNotifyEvent listing = form_->Button1->OnClick;
+  form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  Click();
+  EXPECT_EQ(shown, "the handler failed");
+  form_->Button1->OnClick = listing;
+  Click();
+  EXPECT_EQ(form_->Memo1->Text(), ListingText());
+}
+
+TEST_F(MainWindow, TabMovesBetweenTheButtonAndTheMemoOnly) {
+  QTest::keyClick(button(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), memo());
+  QTest::keyClick(memo(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), button());
+  QTest::keyClick(button(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), memo());
+  QTest::keyClick(memo(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), button());
+  EXPECT_EQ(form_->Memo1->Text(), "") << "a Tab in the memo inserts nothing";
+}
+
+TEST_F(MainWindow, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
+  window_->resize(600, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(button()->geometry(), QRect(8, 8, 75, 25));
+  EXPECT_EQ(button()->parentWidget()->geometry(), QRect(0, 0, 600, 41));
+  EXPECT_EQ(memo()->geometry(), QRect(0, 41, 600, 659));
+}
+
+TEST_F(MainWindow, ANarrowWindowWrapsLinesWithoutChangingThem) {
+  Click();
+  window_->resize(120, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(form_->Memo1->Text(), ListingText());
+  const QTextBlock broadcast = memo()->document()->findBlockByNumber(4);
+  ASSERT_TRUE(broadcast.text().startsWith("dwBCastAddr"));
+  EXPECT_GT(broadcast.layout()->lineCount(), 1);
+}
+
+TEST_F(MainWindow, TheMemoIsEditableWithBothScrollBarsAndNoLimit) {
+  EXPECT_FALSE(memo()->isReadOnly());
+  EXPECT_EQ(memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo()->maximumBlockCount(), 0);
+}
+
+TEST_F(MainWindow, TheFontIsFixedPitchSoTheValuesLineUp) {
+  const QFont font = memo()->font();
+  EXPECT_EQ(font.pixelSize(), 13);
+  EXPECT_EQ(button()->font(), font);
+  // A face for Japanese text is fixed pitch in its ASCII half, which is all
+  // that the listing uses, though Qt calls the whole face proportional.
+  const QFontMetrics metrics(font);
+  const std::string family = QFontInfo(font).family().toStdString();
+  for (char c = ' '; c <= '~'; ++c)
+    EXPECT_EQ(metrics.horizontalAdvance(QChar(c)), metrics.horizontalAdvance(QChar('0'))) << "'" << c << "' in " << family;
+  for (const char* label : {"dwIndex     ", "dwAddr      ", "dwMask      ", "dwBCastAddr ", "dwReasmSize ", "dwType      "})
+    EXPECT_EQ(metrics.horizontalAdvance(label), metrics.horizontalAdvance("dwIndex     ")) << label;
+}
+
+TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
+  Screen->PixelsPerInch = 144;
+  TForm1 form(nullptr);
+  Screen->PixelsPerInch = 96;
+  EXPECT_EQ(form.Font.Height, -20);  // -13 * 144 / 96, rounded away from zero
+  // Everything else scales by the new text height over 13.
+  EXPECT_EQ(form.ClientWidth, 551);
+  EXPECT_EQ(form.ClientHeight, 649);
+  EXPECT_EQ(form.Panel1->Height, 63);
+  EXPECT_EQ((std::vector<int>{form.Button1->Left, form.Button1->Top, form.Button1->Width, form.Button1->Height}),
+            (std::vector<int>{12, 12, 115, 38}));
+  form.Show();
+  QWidget* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) window = top;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), QSize(551, 649));
+  EXPECT_EQ(window->findChild<QPlainTextEdit*>()->geometry(), QRect(0, 63, 551, 586));
+  EXPECT_EQ(window->findChild<QPlainTextEdit*>()->font().pixelSize(), 20);
+}
+
+TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {
+  Application->CreateForm(Form1);
+  QTimer::singleShot(0, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible()) top->close();
+  });
+  Application->Run();  // returns once the window is closed
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  Application->Initialize();  // for any test after this one
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Application->Initialize();
+  const int result = RUN_ALL_TESTS();
+  Application->Finalize();
+  return result;
+}
