@@ -198,11 +198,16 @@ class QtMemoPeer final : public WidgetPeer<MemoPeer> {
   explicit QtMemoPeer(QPlainTextEdit* edit) : WidgetPeer(edit), edit_(edit) {}
 
   void AppendLines(std::string_view lines) override {
-    QTextCursor cursor(edit_->document());
+    QTextDocument& document = *edit_->document();
+    QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
-    if (!edit_->document()->isEmpty()) text.prepend(QChar::LineFeed);
+    if (!document.isEmpty()) text.prepend(QChar::LineFeed);
+    // Added lines are not the user's edit to undo, and keeping them for undo
+    // would double the memory a long memo takes.
+    document.setUndoRedoEnabled(false);
     cursor.insertText(text);
+    document.setUndoRedoEnabled(true);
     // The caret follows the new text into view, as after any insertion.
     edit_->setTextCursor(cursor);
     edit_->ensureCursorVisible();

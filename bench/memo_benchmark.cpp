@@ -1,0 +1,124 @@
+// What a press that lists 10,000 rows (70,000 lines) costs in the window,
+// against one insert of the same text into the same kind of widget, and how
+// the 20th such press compares with the first. Runs on Qt's offscreen
+// platform over the fake platform's table; prints figures.
+#include <ListIpAddrTable.h>
+#include <Main.h>
+#include <fake_platform.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kRows = 10000;
+
+std::vector<MIB_IPADDRROW> Rows() {
+  std::vector<MIB_IPADDRROW> rows;
+  for (DWORD i = 0; i < kRows; ++i)
+    rows.push_back(MIB_IPADDRROW{htonl(0xC0000200u + (i & 0xFF)), i % 131 + 1, htonl(0xFFFFFF00u), htonl(0xC00002FFu),
+                                 65535, 0, MIB_IPADDR_PRIMARY});
+  return rows;
+}
+
+// The listing's whole text, as one insert would take it.
+QString ListingText(const std::vector<MIB_IPADDRROW>& rows) {
+  std::vector<DWORD> block(1 + rows.size() * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
+  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(block.data());
+  table.dwNumEntries = static_cast<DWORD>(rows.size());
+  std::memcpy(table.table, rows.data(), rows.size() * sizeof(MIB_IPADDRROW));
+  TStringList lines;
+  ListIpAddrTable(table, lines);
+  QStringList text;
+  for (const std::string& line : lines.Strings()) text << QString::fromStdString(line);
+  return text.join('\n');
+}
+
+// Milliseconds for `work` and the repaint it causes.
+template <typename Work>
+double Time(Work work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  QApplication::processEvents();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  Application->Initialize();
+  const auto rows = Rows();
+  const QString text = ListingText(rows);
+  fake_platform::Play({.rows = rows});
+
+  // In turns, five times: a first press on a fresh window, and one insert of
+  // the same text into a fresh widget of the same size and font.
+  std::vector<double> presses, inserts;
+  for (int round = 0; round < 5; ++round) {
+    {
+      TForm1 form(nullptr);
+      form.Show();
+      QApplication::processEvents();
+      presses.push_back(Time([&] { form.Button1->Click(); }));
+    }
+    QPlainTextEdit edit;
+    edit.resize(358, 381);
+    edit.setFont(QFont("IPAGothic"));
+    edit.show();
+    QApplication::processEvents();
+    inserts.push_back(Time([&] { edit.insertPlainText(text); }));
+  }
+  std::printf("a press listing %u rows (%u lines): %.0f ms; one insert of the same text: %.0f ms; ratio %.2f\n", kRows,
+              kRows * 7, Median(presses), Median(inserts), Median(presses) / Median(inserts));
+
+  // Twenty presses into one window, in turns with twenty inserts of the same
+  // text into one bare widget: how much dearer does a long memo make each?
+  {
+    TForm1 form(nullptr);
+    form.Show();
+    QPlainTextEdit edit;
+    edit.resize(358, 381);
+    edit.setFont(QFont("IPAGothic"));
+    edit.show();
+    QApplication::processEvents();
+    std::vector<double> pressSeries, insertSeries;
+    for (int press = 0; press < 20; ++press) {
+      pressSeries.push_back(Time([&] { form.Button1->Click(); }));
+      insertSeries.push_back(Time([&] {
+        edit.moveCursor(QTextCursor::End);
+        edit.insertPlainText(press == 0 ? text : "\n" + text);
+      }));
+    }
+    std::printf("press 1: %.0f ms, press 20: %.0f ms (memo of %u lines); ratio %.2f\n", pressSeries.front(),
+                pressSeries.back(), 20 * kRows * 7, pressSeries.back() / pressSeries.front());
+    std::printf("bare widget, insert 1: %.0f ms, insert 20: %.0f ms; ratio %.2f\n", insertSeries.front(),
+                insertSeries.back(), insertSeries.back() / insertSeries.front());
+  }
+
+  // For scale: the same lines appended one call each.
+  {
+    QPlainTextEdit edit;
+    edit.resize(358, 381);
+    edit.show();
+    QApplication::processEvents();
+    const QStringList lines = text.split('\n');
+    const double oneByOne = Time([&] {
+      for (const QString& line : lines) edit.appendPlainText(line);
+    });
+    std::printf("for scale, appendPlainText once per line: %.0f ms\n", oneByOne);
+  }
+  Application->Finalize();
+}
