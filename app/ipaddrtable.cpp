@@ -1,6 +1,5 @@
 // The program: one window that lists the host's IPv4 address table.
 #include <Main.h>
-
 #include <vcl.h>
 
 int main() {

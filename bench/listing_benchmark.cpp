@@ -2,7 +2,6 @@
 // formats the same text into the same kind of list without the line-list
 // interface. Prints lines per second for each and the ratio of the two.
 #include <ListIpAddrTable.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,23 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "table_rows.h"
+
 namespace {
 
 constexpr DWORD kRows = 10000;
 constexpr DWORD kLinesPerRow = 7;
 
-// A table of kRows rows with varied values, laid out as the platform writes it.
-std::vector<DWORD> MakeTable() {
-  std::vector<DWORD> words(1 + kRows * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
-  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(words.data());
-  table.dwNumEntries = kRows;
+// A table of kRows rows with varied values.
+TableBlock MakeTable() {
   constexpr WORD kTypes[] = {MIB_IPADDR_PRIMARY, MIB_IPADDR_DYNAMIC, MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC, 0};
-  for (DWORD i = 0; i < kRows; ++i) {
-    MIB_IPADDRROW& row = (&table.table[0])[i];
-    row = MIB_IPADDRROW{htonl(0xC0000200u + i), i % 131 + 1, htonl(0xFFFFFF00u), htonl(0xC00002FFu), 65535, 0,
-                        kTypes[i % 4]};
-  }
-  return words;
+  std::vector<MIB_IPADDRROW> rows;
+  for (DWORD i = 0; i < kRows; ++i)
+    rows.push_back(MIB_IPADDRROW{htonl(0xC0000200u + i), i % 131 + 1, htonl(0xFFFFFF00u), htonl(0xC00002FFu), 65535, 0,
+                                 kTypes[i % 4]});
+  return TableBlock(rows);
 }
 
 const char* TypeName(WORD type) {
@@ -44,8 +41,8 @@ const char* TypeName(WORD type) {
 }
 
 void Listing(benchmark::State& state) {
-  const auto words = MakeTable();
-  const auto& table = *reinterpret_cast<const MIB_IPADDRTABLE*>(words.data());
+  auto block = MakeTable();
+  const MIB_IPADDRTABLE& table = block.table();
   for (auto _ : state) {
     TStringList lines;
     ListIpAddrTable(table, lines);
@@ -55,8 +52,8 @@ void Listing(benchmark::State& state) {
 }
 
 void BareLoop(benchmark::State& state) {
-  const auto words = MakeTable();
-  const auto& table = *reinterpret_cast<const MIB_IPADDRTABLE*>(words.data());
+  auto block = MakeTable();
+  const MIB_IPADDRTABLE& table = block.table();
   char line[160];
   const auto add = [&](std::vector<std::string>& lines, int length) { lines.emplace_back(line, length); };
   for (auto _ : state) {

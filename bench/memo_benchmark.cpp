@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "table_rows.h"
+
 namespace {
 
 constexpr DWORD kRows = 10000;
@@ -28,17 +30,7 @@ std::vector<MIB_IPADDRROW> Rows() {
 }
 
 // The listing's whole text, as one insert would take it.
-QString ListingText(const std::vector<MIB_IPADDRROW>& rows) {
-  std::vector<DWORD> block(1 + rows.size() * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
-  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(block.data());
-  table.dwNumEntries = static_cast<DWORD>(rows.size());
-  std::memcpy(table.table, rows.data(), rows.size() * sizeof(MIB_IPADDRROW));
-  TStringList lines;
-  ListIpAddrTable(table, lines);
-  QStringList text;
-  for (const std::string& line : lines.Strings()) text << QString::fromStdString(line);
-  return text.join('\n');
-}
+QString ListingText(const std::vector<MIB_IPADDRROW>& rows) { return QString::fromStdString(Joined(ListingOf(rows))); }
 
 // Milliseconds for `work` and the repaint it causes.
 template <typename Work>

@@ -40,7 +40,9 @@ class Line {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *end_++ = "0123456789ABCDEF"[(value >> shift) & 0xF];
     return *this;
   }
-  operator std::string_view() const { return std::string_view(chars_.data(), static_cast<std::size_t>(end_ - chars_.data())); }
+  operator std::string_view() const {
+    return std::string_view(chars_.data(), static_cast<std::size_t>(end_ - chars_.data()));
+  }
 
  private:
   // Long enough for the longest line: every type name and the unnamed bits.

@@ -1,22 +1,16 @@
 #include <ListIpAddrTable.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "rows.h"
+#include "table_rows.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines Listing(const std::vector<MIB_IPADDRROW>& rows) {
-  TableBlock block(rows);
-  TStringList lines;
-  ListIpAddrTable(block.table(), lines);
-  return lines.Strings();
-}
+Lines Listing(const std::vector<MIB_IPADDRROW>& rows) { return ListingOf(rows); }
 
 struct RowCase {
   const char* name;
@@ -93,8 +87,8 @@ TEST(Listing, OfNoRowsAppendsNothing) { EXPECT_TRUE(Listing({}).empty()); }
 TEST(Listing, KeepsTheSnapshotsOrderOneBlockPerRow) {
   std::vector<MIB_IPADDRROW> rows;
   for (DWORD index = 12; index >= 1; --index)
-    rows.push_back(Row(index, Bytes(198, 51, 100, static_cast<unsigned char>(index)), Bytes(255, 255, 255, 0), 0,
-                       65535, MIB_IPADDR_PRIMARY));
+    rows.push_back(Row(index, Bytes(198, 51, 100, static_cast<unsigned char>(index)), Bytes(255, 255, 255, 0), 0, 65535,
+                       MIB_IPADDR_PRIMARY));
   const Lines lines = Listing(rows);
   ASSERT_EQ(lines.size(), 84u);
   for (std::size_t i = 0; i < rows.size(); ++i) {

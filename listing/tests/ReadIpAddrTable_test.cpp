@@ -1,10 +1,9 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 #include <fake_platform.h>
-
 #include <gtest/gtest.h>
 
-#include "rows.h"
+#include "table_rows.h"
 
 namespace {
 

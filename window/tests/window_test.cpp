@@ -1,6 +1,7 @@
 #include <ListIpAddrTable.h>
 #include <Main.h>
 #include <fake_platform.h>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -11,11 +12,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include "table_rows.h"
 
 namespace {
 
@@ -28,18 +28,8 @@ MIB_IPADDRROW Row(DWORD index, const char* address, WORD type) {
 const std::vector<MIB_IPADDRROW> kRows = {Row(2, "198.51.100.7", MIB_IPADDR_PRIMARY),
                                           Row(1, "192.0.2.1", MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC)};
 
-// The listing's text of kRows, as the memo shows it: lines joined by "\n".
-std::string ListingText() {
-  std::vector<DWORD> block(1 + kRows.size() * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
-  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(block.data());
-  table.dwNumEntries = static_cast<DWORD>(kRows.size());
-  std::memcpy(table.table, kRows.data(), kRows.size() * sizeof(MIB_IPADDRROW));
-  TStringList lines;
-  ListIpAddrTable(table, lines);
-  std::string text;
-  for (int i = 0; i < lines.Count(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
-  return text;
-}
+// The listing's text of kRows, as the memo shows it.
+std::string ListingText() { return Joined(ListingOf(kRows)); }
 
 class MainWindow : public testing::Test {
  protected:
@@ -176,8 +166,10 @@ TEST_F(MainWindow, TheFontIsFixedPitchSoTheValuesLineUp) {
   const QFontMetrics metrics(font);
   const std::string family = QFontInfo(font).family().toStdString();
   for (char c = ' '; c <= '~'; ++c)
-    EXPECT_EQ(metrics.horizontalAdvance(QChar(c)), metrics.horizontalAdvance(QChar('0'))) << "'" << c << "' in " << family;
-  for (const char* label : {"dwIndex     ", "dwAddr      ", "dwMask      ", "dwBCastAddr ", "dwReasmSize ", "dwType      "})
+    EXPECT_EQ(metrics.horizontalAdvance(QChar(c)), metrics.horizontalAdvance(QChar('0')))
+        << "'" << c << "' in " << family;
+  for (const char* label :
+       {"dwIndex     ", "dwAddr      ", "dwMask      ", "dwBCastAddr ", "dwReasmSize ", "dwType      "})
     EXPECT_EQ(metrics.horizontalAdvance(label), metrics.horizontalAdvance("dwIndex     ")) << label;
 }
 

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the reply checks and message parsers as if the
 // kernel had sent them. The first byte picks the dump; the rest is a datagram.
+#include <cstdint>
+#include <vector>
+
 #include "address_rows.h"
 #include "link_states.h"
 #include "reply.h"
-
-#include <cstdint>
-#include <vector>
 
 // The request's numbers; a seed must carry them to get past the framing.
 constexpr std::uint32_t kSeq = 0x01020304;

@@ -1,10 +1,6 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
-#include "address_rows.h"
-#include "link_states.h"
-#include "route_socket.h"
-
 #include <arpa/inet.h>
 #include <linux/rtnetlink.h>
 
@@ -13,6 +9,10 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+
+#include "address_rows.h"
+#include "link_states.h"
+#include "route_socket.h"
 
 namespace {
 
@@ -97,9 +97,8 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   for (MIB_IPADDRROW* row = first; row != last; ++row)
     if (!links.Connected(row->dwIndex)) row->wType |= MIB_IPADDR_DISCONNECTED;
   if (sorted) {
-    std::stable_sort(first, last, [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
-      return ntohl(a.dwAddr) < ntohl(b.dwAddr);
-    });
+    std::stable_sort(first, last,
+                     [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); });
   }
   table->dwNumEntries = static_cast<DWORD>(rows.count);
   return NO_ERROR;

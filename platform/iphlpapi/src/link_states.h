@@ -1,8 +1,8 @@
 // Which interfaces are up and running, from the messages of a link dump.
 #pragma once
 
-#include <windows.h>
 #include <libmnl/libmnl.h>
+#include <windows.h>
 
 #include <utility>
 #include <vector>

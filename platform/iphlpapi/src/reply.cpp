@@ -56,8 +56,8 @@ ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t s
     case Framing::Whole:
       break;
   }
-  switch (mnl_cb_run2(datagram, length, seq, portid, onMessage, context, controlHandlers.data(),
-                      controlHandlers.size())) {
+  switch (
+      mnl_cb_run2(datagram, length, seq, portid, onMessage, context, controlHandlers.data(), controlHandlers.size())) {
     case MNL_CB_STOP:
       return ReplyStatus::Done;
     case MNL_CB_OK:

@@ -1,12 +1,12 @@
 // A socket on the kernel's routing netlink that runs dumps.
 #pragma once
 
-#include "reply.h"
-
 #include <libmnl/libmnl.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "reply.h"
 
 class RouteSocket {
  public:

@@ -1,21 +1,20 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
-
 #include <arpa/inet.h>
 #include <net/if.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "namespace.h"
+#include "table_rows.h"
 
 namespace {
 
@@ -40,15 +39,7 @@ Rows Sorted(Rows rows) {
 }
 
 // The listing's text of rows, so that a mismatch reads as the program would print it.
-Lines Listing(const Rows& rows) {
-  std::vector<DWORD> block(1 + rows.size() * sizeof(MIB_IPADDRROW) / sizeof(DWORD));
-  auto& table = *reinterpret_cast<MIB_IPADDRTABLE*>(block.data());
-  table.dwNumEntries = static_cast<DWORD>(rows.size());
-  std::copy(rows.begin(), rows.end(), table.table);
-  TStringList lines;
-  ListIpAddrTable(table, lines);
-  return lines.Strings();
-}
+Lines Listing(const Rows& rows) { return ListingOf(rows); }
 
 // iproute2's own view of the namespace, as the rows the table should hold.
 Rows IprouteRows() {
@@ -64,8 +55,7 @@ Rows IprouteRows() {
       if (!connected) type |= MIB_IPADDR_DISCONNECTED;
       if (address.value("tentative", false)) type |= MIB_IPADDR_TRANSIENT;
       rows.push_back(MIB_IPADDRROW{Address(address["local"]), link["ifindex"], Mask(address["prefixlen"]),
-                                   address.contains("broadcast") ? Address(address["broadcast"]) : 0, 65535, 0,
-                                   type});
+                                   address.contains("broadcast") ? Address(address["broadcast"]) : 0, 65535, 0, type});
     }
   }
   return rows;
@@ -197,9 +187,8 @@ TEST_F(KernelTable, OrderFlagSortsByAddressAndOtherwiseKeepsTheKernels) {
   const Rows sorted = RowsOf(*table);
 
   ASSERT_EQ(sorted.size(), 5u);
-  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-    return ntohl(a.dwAddr) < ntohl(b.dwAddr);
-  }));
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
+                             [](const auto& a, const auto& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); }));
   EXPECT_EQ(Listing(Sorted(kernels)), Listing(Sorted(sorted)));
   EXPECT_NE(Listing(kernels), Listing(sorted)) << "the kernel's own order is not by address here";
 }

@@ -1,15 +1,12 @@
 // The checks on what the kernel sends, driven with datagrams built here: the
 // kernel itself never sends most of these.
-#include "address_rows.h"
-#include "link_states.h"
 #include "reply.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
@@ -17,6 +14,9 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "address_rows.h"
+#include "link_states.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ DWORD Address(const char* text) {
 // One netlink message, built with libmnl as the kernel lays it out.
 class Message {
  public:
-  explicit Message(std::uint16_t type, std::uint16_t flags = NLM_F_MULTI) : header_(mnl_nlmsg_put_header(bytes_.data())) {
+  explicit Message(std::uint16_t type, std::uint16_t flags = NLM_F_MULTI)
+      : header_(mnl_nlmsg_put_header(bytes_.data())) {
     header_->nlmsg_type = type;
     header_->nlmsg_flags = flags;
     header_->nlmsg_seq = kSeq;
@@ -126,24 +127,30 @@ TEST_P(AddressRow, CarriesTheKernelsValues) {
   EXPECT_EQ(got.wType, want.wType);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reply, AddressRow,
-    testing::Values(
-        RowCase{"Permanent", {.broadcast = "192.0.2.255"},
-                {Address("192.0.2.1"), 7, Address("255.255.255.0"), Address("192.0.2.255"), 0, 0, MIB_IPADDR_PRIMARY}},
-        RowCase{"PointToPointTakesTheLocalAddress", {.address = "198.51.100.99", .local = "198.51.100.1"},
-                {Address("198.51.100.1"), 7, Address("255.255.255.0"), 0, 0, 0, MIB_IPADDR_PRIMARY}},
-        RowCase{"OnlyIfaAddress", {.prefix = 0, .local = nullptr},
-                {Address("192.0.2.1"), 7, 0, 0, 0, 0, MIB_IPADDR_PRIMARY}},
-        RowCase{"WithALifetime", {.prefix = 32, .flags = 0},
-                {Address("192.0.2.1"), 7, Address("255.255.255.255"), 0, 0, 0,
-                 MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC}},
-        RowCase{"Tentative", {.flags = IFA_F_PERMANENT | IFA_F_TENTATIVE},
-                {Address("192.0.2.1"), 7, Address("255.255.255.0"), 0, 0, 0,
-                 MIB_IPADDR_PRIMARY | MIB_IPADDR_TRANSIENT}},
-        RowCase{"IfaFlagsOverridesTheHeadersByte", {.flags = 0, .extendedFlags = IFA_F_SECONDARY | IFA_F_PERMANENT},
-                {Address("192.0.2.1"), 7, Address("255.255.255.0"), 0, 0, 0, 0}}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Reply, AddressRow,
+                         testing::Values(RowCase{"Permanent",
+                                                 {.broadcast = "192.0.2.255"},
+                                                 {Address("192.0.2.1"), 7, Address("255.255.255.0"),
+                                                  Address("192.0.2.255"), 0, 0, MIB_IPADDR_PRIMARY}},
+                                         RowCase{"PointToPointTakesTheLocalAddress",
+                                                 {.address = "198.51.100.99", .local = "198.51.100.1"},
+                                                 {Address("198.51.100.1"), 7, Address("255.255.255.0"), 0, 0, 0,
+                                                  MIB_IPADDR_PRIMARY}},
+                                         RowCase{"OnlyIfaAddress",
+                                                 {.prefix = 0, .local = nullptr},
+                                                 {Address("192.0.2.1"), 7, 0, 0, 0, 0, MIB_IPADDR_PRIMARY}},
+                                         RowCase{"WithALifetime",
+                                                 {.prefix = 32, .flags = 0},
+                                                 {Address("192.0.2.1"), 7, Address("255.255.255.255"), 0, 0, 0,
+                                                  MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC}},
+                                         RowCase{"Tentative",
+                                                 {.flags = IFA_F_PERMANENT | IFA_F_TENTATIVE},
+                                                 {Address("192.0.2.1"), 7, Address("255.255.255.0"), 0, 0, 0,
+                                                  MIB_IPADDR_PRIMARY | MIB_IPADDR_TRANSIENT}},
+                                         RowCase{"IfaFlagsOverridesTheHeadersByte",
+                                                 {.flags = 0, .extendedFlags = IFA_F_SECONDARY | IFA_F_PERMANENT},
+                                                 {Address("192.0.2.1"), 7, Address("255.255.255.0"), 0, 0, 0, 0}}),
+                         [](const auto& test) { return test.param.name; });
 
 struct RefusalCase {
   const char* name;
@@ -198,10 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyStatus::Failed},
         RefusalCase{"AnotherRequestsSequence", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_seq = kSeq + 1; }); },
                     ReplyStatus::Failed},
-        RefusalCase{"ZeroSequence", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_seq = 0; }); },
-                    ReplyStatus::Failed},
-        RefusalCase{"AnotherPort", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_pid = 0; }); },
-                    ReplyStatus::Failed},
+        RefusalCase{"ZeroSequence", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_seq = 0; }); }, ReplyStatus::Failed},
+        RefusalCase{"AnotherPort", [] { return Mutated([](nlmsghdr* m) { m->nlmsg_pid = 0; }); }, ReplyStatus::Failed},
         RefusalCase{"TruncatedDatagram",
                     [] {
                       auto datagram = Mutated([](nlmsghdr*) {});

@@ -1,11 +1,11 @@
 #include <windows.h>
 
-#include "embedded_resources.h"
-
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "embedded_resources.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // held it: any text must end in a form or in EReadError.
 #include <vcl.h>
 
-#include "FormReader.h"
-
 #include <cstdint>
 #include <string>
+
+#include "FormReader.h"
 
 namespace {
 

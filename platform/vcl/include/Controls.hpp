@@ -3,7 +3,6 @@
 
 #include <Classes.hpp>
 #include <Graphics.hpp>
-
 #include <memory>
 #include <vector>
 

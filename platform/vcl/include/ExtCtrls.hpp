@@ -2,7 +2,6 @@
 #pragma once
 
 #include <Controls.hpp>
-
 #include <string>
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <Controls.hpp>
-
 #include <exception>
 #include <functional>
-
 #include <memory>
 #include <string>
 #include <string_view>

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <Controls.hpp>
-
 #include <memory>
-
 #include <string>
 
 namespace vcl {

@@ -1,11 +1,8 @@
 // The form toolkit drawn with Qt 6 Widgets.
-#include <ExtCtrls.hpp>
-#include <Forms.hpp>
-#include <StdCtrls.hpp>
 #include <windows.h>
 
-#include "../src/WidgetSet.h"
-
+#include <ExtCtrls.hpp>
+#include <Forms.hpp>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -18,13 +15,15 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
-
+#include <StdCtrls.hpp>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include "../src/WidgetSet.h"
 
 namespace vcl {
 namespace {
@@ -33,8 +32,7 @@ QString Text(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 // System colours by their index, as the palette of the running desktop has them.
 QColor ColorOf(TColor color, const QPalette& palette) {
-  if ((color & clSystemColor) != clSystemColor)
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  if ((color & clSystemColor) != clSystemColor) return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
   switch (color) {
     case clWindow:
       return palette.color(QPalette::Base);

@@ -1,10 +1,9 @@
 #include <Controls.hpp>
 #include <Forms.hpp>
-
-#include "WidgetSet.h"
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "WidgetSet.h"
 
 int MulDiv(int n, int m, int d) {
   const long long product = static_cast<long long>(n) * m;

@@ -4,13 +4,12 @@
 
 #include <ExtCtrls.hpp>
 #include <StdCtrls.hpp>
-
-#include "LayoutText.h"
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
+
+#include "LayoutText.h"
 
 namespace {
 
@@ -73,10 +72,10 @@ TFontCharset Charset(const LayoutValue& value) {
     if (value.integer < 0 || value.integer > 255) throw BadValue("a character set is 0 to 255");
     return static_cast<TFontCharset>(value.integer);
   }
-  return Enumerated(value, std::array<std::pair<const char*, TFontCharset>, 3>{
-                               {{"ANSI_CHARSET", ANSI_CHARSET},
-                                {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-                                {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}}});
+  return Enumerated(value,
+                    std::array<std::pair<const char*, TFontCharset>, 3>{{{"ANSI_CHARSET", ANSI_CHARSET},
+                                                                         {"DEFAULT_CHARSET", DEFAULT_CHARSET},
+                                                                         {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET}}});
 }
 
 TFontStyles Styles(const LayoutValue& value) {
@@ -107,12 +106,18 @@ bool Apply(TComponent& component, const std::string& name, const LayoutValue& va
   if (name.starts_with("Font.")) {
     TFont& font = control->Font;
     const std::string part = name.substr(5);
-    if (part == "Charset") font.Charset = Charset(value);
-    else if (part == "Color") font.Color = Color(value);
-    else if (part == "Height") font.Height = Integer(value);
-    else if (part == "Name") font.Name = String(value);
-    else if (part == "Style") font.Style = Styles(value);
-    else return false;
+    if (part == "Charset")
+      font.Charset = Charset(value);
+    else if (part == "Color")
+      font.Color = Color(value);
+    else if (part == "Height")
+      font.Height = Integer(value);
+    else if (part == "Name")
+      font.Name = String(value);
+    else if (part == "Style")
+      font.Style = Styles(value);
+    else
+      return false;
     control->ParentFont = false;  // a stored font is the control's own
     return true;
   }
@@ -122,8 +127,9 @@ bool Apply(TComponent& component, const std::string& name, const LayoutValue& va
     return true;
   }
   if (name == "Align" && !dynamic_cast<TForm*>(control))
-    return control->Align = Enumerated(value, std::array<std::pair<const char*, TAlign>, 3>{
-                                                  {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}}}),
+    return control->Align = Enumerated(value,
+                                       std::array<std::pair<const char*, TAlign>, 3>{
+                                           {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}}}),
            true;
 
   auto* winControl = dynamic_cast<TWinControl*>(control);
@@ -144,11 +150,11 @@ bool Apply(TComponent& component, const std::string& name, const LayoutValue& va
     if (name == "Caption") return button->Caption = String(value), true;
   } else if (auto* memo = dynamic_cast<TMemo*>(control)) {
     if (name == "ScrollBars")
-      return memo->ScrollBars = Enumerated(value, std::array<std::pair<const char*, TScrollStyle>, 4>{
-                                                      {{"ssNone", ssNone},
-                                                       {"ssHorizontal", ssHorizontal},
-                                                       {"ssVertical", ssVertical},
-                                                       {"ssBoth", ssBoth}}}),
+      return memo->ScrollBars =
+                 Enumerated(value, std::array<std::pair<const char*, TScrollStyle>, 4>{{{"ssNone", ssNone},
+                                                                                        {"ssHorizontal", ssHorizontal},
+                                                                                        {"ssVertical", ssVertical},
+                                                                                        {"ssBoth", ssBoth}}}),
              true;
   }
   return false;
@@ -230,8 +236,8 @@ void TFormReader::Bind(const LayoutObject& object, TComponent& component, const 
   for (const auto& binding : bindings_.components_) {
     if (binding.name != object.name) continue;
     if (!binding.bind(&component))
-      Fail(object.line, object.name + ": " + std::string(form.ClassName()) + "::" + object.name + " is not a " +
-                            object.className);
+      Fail(object.line,
+           object.name + ": " + std::string(form.ClassName()) + "::" + object.name + " is not a " + object.className);
     bound_.push_back(object.name);
     return;
   }

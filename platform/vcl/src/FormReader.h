@@ -2,7 +2,6 @@
 #pragma once
 
 #include <Forms.hpp>
-
 #include <string>
 #include <string_view>
 

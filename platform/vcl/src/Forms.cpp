@@ -1,13 +1,12 @@
 #include <Forms.hpp>
 #include <StdCtrls.hpp>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "FormReader.h"
 #include "WidgetSet.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <utility>
-#include <cstdlib>
 
 namespace {
 TApplication theApplication;

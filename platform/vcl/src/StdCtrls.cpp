@@ -1,9 +1,8 @@
 #include <Forms.hpp>
 #include <StdCtrls.hpp>
+#include <utility>
 
 #include "WidgetSet.h"
-
-#include <utility>
 
 std::unique_ptr<vcl::ControlPeer> TButton::MakePeer(vcl::WidgetSet& widgets) {
   return widgets.CreateButton(*this, *Parent()->Peer());

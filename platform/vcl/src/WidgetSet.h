@@ -4,7 +4,6 @@
 #pragma once
 
 #include <Controls.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,13 +1,12 @@
 // Reading stored layouts, and the component model's own rules: alignment,
 // tab order and the density rule. Nothing here opens a window.
+#include <gtest/gtest.h>
 #include <vcl.h>
+
+#include <string>
 
 #include "FormReader.h"
 #include "LayoutText.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -134,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "TTEST line 30: Go.Glyph: TButton has no such property"},
         BadLayout{"PropertyOfAnotherClass", "    ScrollBars = ssBoth", "    ScrollBars = ssBoth\n    Caption = 'x'",
                   "TTEST line 41: Notes.Caption: TMemo has no such property"},
-        BadLayout{"MalformedNumber", "Font.Height = -13", "Font.Height = -13px",
-                  "TTEST line 10: malformed number"},
+        BadLayout{"MalformedNumber", "Font.Height = -13", "Font.Height = -13px", "TTEST line 10: malformed number"},
         BadLayout{"TextWhereANumberGoes", "    Width = 75", "    Width = 'wide'",
                   "TTEST line 27: Go.Width: expected a number"},
         BadLayout{"NegativeSize", "    Height = 381", "    Height = -381",
@@ -151,16 +149,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "TTEST line 24: Stop: TTestForm has no member of that name"},
         BadLayout{"MemberOfAnotherClass", "object Notes: TMemo", "object Notes: TButton",
                   "TTEST line 34: Notes: TTestForm::Notes is not a TButton"},
-        BadLayout{"MemberMissingFromTheLayout", "  object Notes: TMemo\n    Left = 0\n    Top = 41\n    Width = 358\n"
-                                                "    Height = 381\n    Align = alClient\n    ScrollBars = ssBoth\n"
-                                                "    TabOrder = 1\n  end\n",
+        BadLayout{"MemberMissingFromTheLayout",
+                  "  object Notes: TMemo\n    Left = 0\n    Top = 41\n    Width = 358\n"
+                  "    Height = 381\n    Align = alClient\n    ScrollBars = ssBoth\n"
+                  "    TabOrder = 1\n  end\n",
                   "", "TTEST line 1: TTestForm::Notes is not in the layout"},
         BadLayout{"RootOfAnotherClass", "Test: TTestForm", "Test: TForm2",
                   "TTEST line 1: the form is a TTestForm, not a TForm2"},
         BadLayout{"MissingEnd", "    TabOrder = 1\n  end\nend\n", "    TabOrder = 1\n  end\n",
                   "TTEST line 43: 'end' is missing for object Test"},
-        BadLayout{"UnterminatedString", "Caption = 'Strip'", "Caption = 'Strip",
-                  "TTEST line 22: unterminated string"},
+        BadLayout{"UnterminatedString", "Caption = 'Strip'", "Caption = 'Strip", "TTEST line 22: unterminated string"},
         BadLayout{"TextAfterTheValue", "Top = 103", "Top = 103 104", "TTEST line 3: unexpected text after the value"}),
     [](const auto& test) { return test.param.name; });
 

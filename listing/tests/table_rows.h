@@ -1,10 +1,11 @@
-// Building rows of the address table by their bytes, as the platform lays them out.
+// Address tables made by hand for tests and benchmarks: rows by their bytes,
+// blocks laid out as the platform writes them, and their listings.
 #pragma once
 
-#include <windows.h>
-#include <iphlpapi.h>
+#include <ListIpAddrTable.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 // A 32-bit value whose bytes in memory are a, b, c, d: network order for an address.
@@ -33,3 +34,18 @@ class TableBlock {
  private:
   std::vector<DWORD> words_;  // DWORDs keep the block aligned for the rows
 };
+
+// The lines ListIpAddrTable appends for these rows.
+inline std::vector<std::string> ListingOf(const std::vector<MIB_IPADDRROW>& rows) {
+  TableBlock block(rows);
+  TStringList lines;
+  ListIpAddrTable(block.table(), lines);
+  return lines.Strings();
+}
+
+// Lines joined by "\n", as a memo holds them.
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\n" : "") + lines[i];
+  return text;
+}
