@@ -1,7 +1,23 @@
 # embed_resource(TARGET NAME TYPE FILE): builds FILE into TARGET as the
-# resource NAME of numeric TYPE (10 for RCDATA, 14 for GROUP_ICON), found at
-# run time through FindResourceA. The file is read at build time only.
+# resource NAME of numeric TYPE (10 for RCDATA, 14 for an icon), found at run
+# time through FindResourceA. The file is read at build time only. On Windows
+# an icon's FILE is a .ico; elsewhere any picture Qt reads.
 function(embed_resource target name type file)
+  if(WIN32)
+    # The platform's own resources, through its resource compiler.
+    if(type EQUAL 10)
+      set(kind RCDATA)
+    elseif(type EQUAL 14)
+      set(kind ICON)
+    else()
+      message(FATAL_ERROR "embed_resource: no resource kind for type ${type}")
+    endif()
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/resource_${name}.rc)
+    file(WRITE ${script} "${name} ${kind} \"${file}\"\n")
+    target_sources(${target} PRIVATE ${script})
+    set_property(SOURCE ${script} APPEND PROPERTY OBJECT_DEPENDS ${file})
+    return()
+  endif()
   set(source ${CMAKE_CURRENT_BINARY_DIR}/resource_${name}.cpp)
   add_custom_command(
     OUTPUT ${source}

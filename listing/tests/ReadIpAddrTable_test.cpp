@@ -1,6 +1,7 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 #include <fake_platform.h>
+
 #include <gtest/gtest.h>
 
 #include "table_rows.h"
@@ -14,21 +15,16 @@ using fake_platform::Script;
 const MIB_IPADDRROW kSecondInterface = Row(2, Bytes(198, 51, 100, 2), Bytes(255, 255, 255, 0), 0, 65535, 1);
 const MIB_IPADDRROW kFirstInterface = Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, 1);
 
-TEST(ReadIpAddrTable, HandsOverThePlatformsRowsInItsOrderAndReleasesTheBlock) {
+TEST(ReadIpAddrTable, HandsOverThePlatformsRowsInItsOrder) {
   Play(Script{.rows = {kSecondInterface, kFirstInterface}});
-  {
-    const IpAddrTable table = ReadIpAddrTable();
-    ASSERT_TRUE(table);
-    ASSERT_EQ(table->dwNumEntries, 2u);
-    EXPECT_EQ(table->table[0].dwIndex, 2u);
-    EXPECT_EQ((&table->table[0])[1].dwIndex, 1u);
-    EXPECT_EQ(Recorded().blocksLive, 1u);
-  }
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->dwNumEntries, 2u);
+  EXPECT_EQ(table->table[0].dwIndex, 2u);
+  EXPECT_EQ((&table->table[0])[1].dwIndex, 1u);
   EXPECT_EQ(Recorded().probes, 1);
   EXPECT_EQ(Recorded().fills, 1);
   EXPECT_FALSE(Recorded().anySorted);
-  EXPECT_EQ(Recorded().blocksLive, 0u);
-  EXPECT_EQ(Recorded().strayReleases, 0u);
 }
 
 TEST(ReadIpAddrTable, OfAnEmptyTableIsASnapshotWithNoRows) {
@@ -47,10 +43,23 @@ struct FailureCase {
   int fills;  // the fill is tried once at most: there is no retry
 };
 
-// Names the case in test listings instead of dumping its bytes.
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class ReadFailure : public testing::TestWithParam<FailureCase> {};
+const FailureCase kFailures[] = {
+    {"FillFails", Script{.rows = {kFirstInterface}, .fillResult = ERROR_GEN_FAILURE}, 1},
+    {"ProbeReportsNoSize", Script{.rows = {kFirstInterface}, .probedSize = 0}, 1},
+    {"TableGrowsAfterTheProbe", Script{.rows = {kFirstInterface}, .rowsAtFill = {{kFirstInterface, kSecondInterface}}},
+     1},
+    {"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
+};
+
+class ReadFailure : public testing::TestWithParam<FailureCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().script.allocationFails && !fake_platform::HeapIsScripted())
+      GTEST_SKIP() << "the platform's own heap cannot be made to fail";
+  }
+};
 
 TEST_P(ReadFailure, YieldsNothingAndLeavesNoBlock) {
   Play(GetParam().script);
@@ -61,14 +70,20 @@ TEST_P(ReadFailure, YieldsNothingAndLeavesNoBlock) {
   EXPECT_EQ(Recorded().strayReleases, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadIpAddrTable, ReadFailure,
-    testing::Values(FailureCase{"FillFails", Script{.rows = {kFirstInterface}, .fillResult = ERROR_GEN_FAILURE}, 1},
-                    FailureCase{"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
-                    FailureCase{"ProbeReportsNoSize", Script{.rows = {kFirstInterface}, .probedSize = 0}, 1},
-                    FailureCase{"TableGrowsAfterTheProbe",
-                                Script{.rows = {kFirstInterface}, .rowsAtFill = {{kFirstInterface, kSecondInterface}}},
-                                1}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(ReadIpAddrTable, ReadFailure, testing::ValuesIn(kFailures),
+                         [](const auto& test) { return test.param.name; });
+
+TEST(ReadIpAddrTable, TheSnapshotsBlockLivesAsLongAsItsHandle) {
+  if (!fake_platform::HeapIsScripted()) GTEST_SKIP() << "the platform's own heap does not count blocks";
+  Play(Script{.rows = {kFirstInterface}});
+  {
+    const IpAddrTable table = ReadIpAddrTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(Recorded().blocksLive, 1u);
+  }
+  EXPECT_EQ(Recorded().blocksAllocated, 1u);
+  EXPECT_EQ(Recorded().blocksLive, 0u);
+  EXPECT_EQ(Recorded().strayReleases, 0u);
+}
 
 }  // namespace

@@ -34,5 +34,8 @@ struct Record {
 // Starts a test afresh: the script to follow and a clean record.
 void Play(Script script);
 const Record& Recorded();
+// False where the heap is the platform's own, which a test cannot script:
+// then allocations neither fail on cue nor count.
+bool HeapIsScripted();
 
 }  // namespace fake_platform

@@ -1,4 +1,4 @@
-// The subset of the Windows base API that this program uses, for POSIX hosts.
+// The subset of the Windows API that this program uses, for POSIX hosts.
 // Types keep the widths the platform gives them (DWORD and ULONG are 32 bits
 // there, whatever `long` is here), so structures laid out with them match.
 #pragma once
@@ -37,6 +37,11 @@ HANDLE WINAPI GetProcessHeap();
 LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes);
 BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem);
 
+// Character sets of fonts.
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SHIFTJIS_CHARSET 128
+
 // Resources built into the program. A name is a string, or a number made into
 // one by MAKEINTRESOURCEA; so is a type.
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
@@ -47,3 +52,7 @@ HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
 LPVOID WINAPI LockResource(HGLOBAL hResData);
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+
+// nNumber * nNumerator / nDenominator without overflow in between, rounded
+// to the nearest, halves away from zero; -1 when the result does not fit.
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);

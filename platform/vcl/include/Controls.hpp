@@ -80,6 +80,3 @@ class TWinControl : public TControl {
   friend class TControl;
   std::vector<TControl*> controls_;
 };
-
-// n * m / d, rounded to the nearest, halves away from zero.
-int MulDiv(int n, int m, int d);

@@ -1,6 +1,8 @@
 // Colours and fonts.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -14,10 +16,8 @@ constexpr TColor clBtnText = clSystemColor | 18;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 
+// The platform's character sets: ANSI_CHARSET, DEFAULT_CHARSET, SHIFTJIS_CHARSET.
 using TFontCharset = std::uint8_t;
-constexpr TFontCharset ANSI_CHARSET = 0;
-constexpr TFontCharset DEFAULT_CHARSET = 1;
-constexpr TFontCharset SHIFTJIS_CHARSET = 128;
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;  // a set of TFontStyle bits

@@ -1,17 +1,10 @@
+#include <windows.h>
+
 #include <Controls.hpp>
 #include <Forms.hpp>
 #include <algorithm>
-#include <cstdlib>
 
 #include "WidgetSet.h"
-
-int MulDiv(int n, int m, int d) {
-  const long long product = static_cast<long long>(n) * m;
-  const long long half = std::llabs(d) / 2;
-  const bool negative = (product < 0) != (d < 0);
-  const long long magnitude = (std::llabs(product) + half) / std::llabs(d);
-  return static_cast<int>(negative ? -magnitude : magnitude);
-}
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <Forms.hpp>
 #include <StdCtrls.hpp>
 #include <algorithm>

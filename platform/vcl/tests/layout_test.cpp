@@ -1,6 +1,8 @@
 // Reading stored layouts, and the component model's own rules: alignment,
 // tab order and the density rule. Nothing here opens a window.
 #include <gtest/gtest.h>
+#include <windows.h>
+
 #include <vcl.h>
 
 #include <string>
@@ -169,13 +171,15 @@ TEST(LayoutText, RefusesNestingDeeperThanAnyForm) {
   EXPECT_THROW(ParseLayout(text), LayoutSyntaxError);
 }
 
-TEST(Controls, MulDivRoundsHalvesAwayFromZero) {
+TEST(Controls, MulDivRoundsHalvesAwayFromZeroAsThePlatformDoes) {
   EXPECT_EQ(MulDiv(-13, 144, 96), -20);  // -19.5
   EXPECT_EQ(MulDiv(13, 144, 96), 20);
   EXPECT_EQ(MulDiv(25, 20, 13), 38);  // 38.46
   EXPECT_EQ(MulDiv(358, 20, 13), 551);
   EXPECT_EQ(MulDiv(7, 1, 2), 4);
   EXPECT_EQ(MulDiv(-7, 1, 2), -4);
+  EXPECT_EQ(MulDiv(1, 1, 0), -1);
+  EXPECT_EQ(MulDiv(0x40000000, 4, 1), -1);
 }
 
 TEST(Controls, AlignmentKeepsTheStripOnTopAndGivesTheRestToTheClient) {

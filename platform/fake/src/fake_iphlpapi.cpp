@@ -1,16 +1,15 @@
-#include "fake_platform.h"
+#include "fake_state.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <set>
+#include <utility>
 
 namespace fake_platform {
-namespace {
 
 Script script;
 Record record;
-std::set<void*> liveBlocks;
-char heap;
+bool heapScripted = false;
+
+namespace {
 
 constexpr std::size_t kHeaderSize = offsetof(MIB_IPADDRTABLE, table);
 
@@ -26,6 +25,8 @@ void Play(Script next) {
 }
 
 const Record& Recorded() { return record; }
+
+bool HeapIsScripted() { return heapScripted; }
 
 }  // namespace fake_platform
 
@@ -49,26 +50,4 @@ DWORD WINAPI GetIpAddrTable(PMIB_IPADDRTABLE pIpAddrTable, PULONG pdwSize, BOOL 
   pIpAddrTable->dwNumEntries = static_cast<DWORD>(rows.size());
   if (!rows.empty()) std::memcpy(pIpAddrTable->table, rows.data(), rows.size() * sizeof(MIB_IPADDRROW));
   return NO_ERROR;
-}
-
-HANDLE WINAPI GetProcessHeap() { return &heap; }
-
-LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD, SIZE_T dwBytes) {
-  if (hHeap != &heap || script.allocationFails) return nullptr;
-  void* block = std::malloc(dwBytes == 0 ? 1 : dwBytes);
-  if (block == nullptr) return nullptr;
-  liveBlocks.insert(block);
-  ++record.blocksAllocated;
-  record.blocksLive = liveBlocks.size();
-  return block;
-}
-
-BOOL WINAPI HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
-  if (hHeap != &heap || liveBlocks.erase(lpMem) == 0) {
-    ++record.strayReleases;
-    return FALSE;
-  }
-  std::free(lpMem);
-  record.blocksLive = liveBlocks.size();
-  return TRUE;
 }

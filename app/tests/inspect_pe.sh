@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Checks the shipped 32-bit Windows build without running it: PE32 for i386,
+# the window program a GUI one and the listing program a console one, DLLs
+# from the system only, and the window's resources TFORM1 and MAINICON.
+#
+# Usage: inspect_pe.sh BUILD-FOLDER   (the windows-x86 preset's)
+set -euo pipefail
+build=$1
+objdump=i686-w64-mingw32-objdump
+system_dlls="gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll user32.dll ws2_32.dll"
+failures=0
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+
+inspect() {  # inspect EXE SUBSYSTEM
+  local exe=$1 subsystem=$2 headers dll
+  headers=$("$objdump" -p "$exe")
+  check "$(basename "$exe") is PE32 for i386" grep -q "file format pei-i386" <<<"$headers"
+  check "$(basename "$exe") has a PE32 header" grep -qE "^Magic[[:space:]]+010b[[:space:]]+\(PE32\)" <<<"$headers"
+  check "$(basename "$exe") runs in the $subsystem subsystem" grep -qE "^Subsystem.*\($subsystem\)" <<<"$headers"
+  for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$headers"); do
+    check "$(basename "$exe") imports $dll, a system DLL" grep -qw "$dll" <<<"$system_dlls"
+  done
+}
+
+inspect "$build/app/ipaddrtable.exe" "Windows GUI"
+inspect "$build/cli/ipaddrtable-cli.exe" "Windows CUI"
+
+# Each resource as "TYPE NAME": the directory lists a type's entry (three
+# spaces in) before the names under it.
+resources=$("$objdump" -p "$build/app/ipaddrtable.exe" | sed -n '/The .rsrc Resource Directory section/,$p' |
+  awk '/^[0-9a-f]+   Entry: ID:/ { type = $4 } /Entry: name:/ { print type, $(NF - 2) }' | tr -d ,)
+check "the stored layout TFORM1 is an RCDATA resource" grep -qx "0x00000a TFORM1" <<<"$resources"
+check "the icon MAINICON is an icon group resource" grep -qx "0x00000e MAINICON" <<<"$resources"
+echo "$failures failed"
+exit $((failures > 0))

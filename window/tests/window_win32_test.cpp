@@ -1,0 +1,143 @@
+// The window on the platform's own controls, driven by the messages the
+// controls themselves answer, over the fake address table.
+#include <Main.h>
+#include <fake_platform.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "table_rows.h"
+
+namespace {
+
+const std::vector<MIB_IPADDRROW> kRows = {
+    Row(2, Bytes(198, 51, 100, 7), Bytes(255, 255, 255, 0), Bytes(198, 51, 100, 255), 65535, MIB_IPADDR_PRIMARY),
+    Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC)};
+
+std::string ListingText() { return Joined(ListingOf(kRows)); }
+
+HWND ChildOfClass(HWND parent, const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    HWND found;
+  } search{className, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM context) -> BOOL {
+        auto& wanted = *reinterpret_cast<Search*>(context);
+        wchar_t name[32];
+        if (GetClassNameW(child, name, 32) > 0 && _wcsicmp(name, wanted.className) == 0) {
+          wanted.found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RECT BoundsInParent(HWND window) {
+  RECT bounds;
+  GetWindowRect(window, &bounds);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
+  return bounds;
+}
+
+std::wstring Rect(const RECT& r) {
+  return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) + L"x" +
+         std::to_wstring(r.bottom - r.top);
+}
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    fake_platform::Play({.rows = kRows});
+    form_ = std::make_unique<TForm1>(nullptr);
+    form_->Show();
+    window_ = FindWindowW(L"TForm", L"Form1");
+    ASSERT_NE(window_, nullptr);
+    panel_ = ChildOfClass(window_, L"TPanel");
+    button_ = ChildOfClass(window_, L"BUTTON");
+    memo_ = ChildOfClass(window_, L"EDIT");
+    ASSERT_TRUE(panel_ && button_ && memo_);
+  }
+
+  // The edit control's own text, through WM_GETTEXT, lines joined by "\n".
+  std::string MemoText() const {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(memo_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    std::string narrow;
+    for (wchar_t c : text)
+      if (c != L'\r') narrow += static_cast<char>(c);
+    return narrow;
+  }
+  void Press() const { SendMessageW(button_, BM_CLICK, 0, 0); }
+
+  std::unique_ptr<TForm1> form_;
+  HWND window_ = nullptr, panel_ = nullptr, button_ = nullptr, memo_ = nullptr;
+};
+
+TEST_F(MainWindow, ComesUpAsStoredWithTheFocusOnTheButton) {
+  RECT client, outer;
+  GetClientRect(window_, &client);
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(Rect(client), L"0,0 358x422");
+  EXPECT_EQ(outer.left, 214);
+  EXPECT_EQ(outer.top, 103);
+  EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 358x41");
+  EXPECT_EQ(Rect(BoundsInParent(button_)), L"8,8 75x25");
+  EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 358x381");
+  EXPECT_EQ(GetFocus(), button_);
+  EXPECT_EQ(MemoText(), "");
+  const auto style = GetWindowLongPtrW(memo_, GWL_STYLE);
+  EXPECT_TRUE((style & WS_VSCROLL) && (style & WS_HSCROLL) && (style & ES_MULTILINE) && (style & ES_WANTRETURN));
+  EXPECT_GT(SendMessageW(memo_, EM_GETLIMITTEXT, 0, 0), 0x8000) << "the text limit is lifted";
+}
+
+TEST_F(MainWindow, EachPressAppendsAListing) {
+  Press();
+  EXPECT_EQ(MemoText(), ListingText());
+  Press();
+  EXPECT_EQ(MemoText(), ListingText() + "\n" + ListingText());
+  EXPECT_EQ(form_->Memo1->Text(), MemoText());
+}
+
+TEST_F(MainWindow, SpaceOnTheButtonPressesIt) {
+  SendMessageW(button_, WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(button_, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(MemoText(), ListingText());
+}
+
+TEST_F(MainWindow, TypedTextStaysAndAFailedQueryLeavesItAsItWas) {
+  SendMessageW(memo_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+  fake_platform::Play({.rows = kRows, .fillResult = ERROR_GEN_FAILURE});
+  Press();
+  EXPECT_EQ(MemoText(), "typed");
+  fake_platform::Play({.rows = kRows});
+  Press();
+  EXPECT_EQ(MemoText(), "typed\n" + ListingText());
+}
+
+TEST_F(MainWindow, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
+  RECT outer{0, 0, 600, 700};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 600x41");
+  EXPECT_EQ(Rect(BoundsInParent(button_)), L"8,8 75x25");
+  EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 600x659");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  Application->Initialize();
+  const int result = RUN_ALL_TESTS();
+  Application->Finalize();
+  return result;
+}
