@@ -9,8 +9,8 @@ set -euo pipefail
 gui=$1 cli=$2 screenshot=$3
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${gui_pid:-}" ] && kill "$gui_pid" 2>/dev/null
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
+  if [ -n "${gui_pid:-}" ]; then kill "$gui_pid" 2>/dev/null || true; fi
+  if [ -n "${x_pid:-}" ]; then kill "$x_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
