@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -144,9 +145,24 @@ TEST_F(MainWindow, ANarrowWindowWrapsLinesWithoutChangingThem) {
   window_->resize(120, 300);
   QApplication::processEvents();
   EXPECT_EQ(form_->Memo1->Text(), ListingText());
-  const QTextBlock broadcast = memo()->document()->findBlockByNumber(4);
-  ASSERT_TRUE(broadcast.text().startsWith("dwBCastAddr"));
-  EXPECT_GT(broadcast.layout()->lineCount(), 1);
+  // The first lines are on screen, so laid out: more lines show than there are.
+  const QTextBlock first = memo()->document()->firstBlock();
+  ASSERT_TRUE(first.layout() != nullptr && first.text().contains("dwBCastAddr"));
+  const int lines = static_cast<int>(first.text().count(QChar::LineSeparator)) + 1;
+  EXPECT_GT(first.layout()->lineCount(), lines);
+}
+
+TEST_F(MainWindow, ALongListingReadsAndCopiesBackLineForLine) {
+  std::vector<MIB_IPADDRROW> rows;
+  for (unsigned char host = 1; host <= 9; ++host) rows.push_back(Row(host, "203.0.113.9", MIB_IPADDR_PRIMARY));
+  fake_platform::Play({.rows = rows});
+  Click();
+  Click();
+  const std::string listing = Joined(ListingOf(rows));
+  EXPECT_EQ(form_->Memo1->Text(), listing + "\n" + listing);
+  memo()->selectAll();
+  memo()->copy();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), listing + "\n" + listing);
 }
 
 TEST_F(MainWindow, TheMemoIsEditableWithBothScrollBarsAndNoLimit) {

@@ -192,6 +192,8 @@ class ButtonWidget final : public QPushButton {
 };
 
 class QtMemoPeer final : public WidgetPeer<MemoPeer> {
+  static constexpr int kLinesPerBlock = 16;
+
  public:
   explicit QtMemoPeer(QPlainTextEdit* edit) : WidgetPeer(edit), edit_(edit) {}
 
@@ -200,6 +202,17 @@ class QtMemoPeer final : public WidgetPeer<MemoPeer> {
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
+    // Each block costs the document more the more blocks it holds, so added
+    // lines go kLinesPerBlock to a block, parted within it by U+2028, which
+    // shows, reads and copies as a line break like any other.
+    int linesInBlock = 1;
+    for (QChar& c : text) {
+      if (c != QChar::LineFeed) continue;
+      if (linesInBlock++ < kLinesPerBlock)
+        c = QChar::LineSeparator;
+      else
+        linesInBlock = 1;
+    }
     if (!document.isEmpty()) text.prepend(QChar::LineFeed);
     // Added lines are not the user's edit to undo, and keeping them for undo
     // would double the memory a long memo takes.
