@@ -41,7 +41,6 @@ class TComponent : public TObject {
     components_.push_back(std::move(Component));
     return owned;
   }
-  const std::vector<std::unique_ptr<TComponent>>& Components() const { return components_; }
 
  protected:
   // For a derived destructor whose components need it whole while they go.
