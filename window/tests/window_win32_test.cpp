@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "table_rows.h"
 
@@ -43,6 +45,13 @@ RECT BoundsInParent(HWND window) {
   GetWindowRect(window, &bounds);
   MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
   return bounds;
+}
+
+// For messages: the ASCII of the text, which is all these tests compare.
+std::string Narrow(const std::wstring& text) {
+  std::string narrow;
+  for (wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  return narrow;
 }
 
 std::wstring Rect(const RECT& r) {
@@ -130,6 +139,62 @@ TEST_F(MainWindow, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
   EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 600x41");
   EXPECT_EQ(Rect(BoundsInParent(button_)), L"8,8 75x25");
   EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 600x659");
+}
+
+// The texts of a window's static controls, joined by "|".
+std::wstring StaticTexts(HWND window) {
+  std::wstring texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM context) -> BOOL {
+        wchar_t name[16], text[256];
+        if (GetClassNameW(child, name, 16) > 0 && _wcsicmp(name, L"STATIC") == 0 && GetWindowTextW(child, text, 256))
+          *reinterpret_cast<std::wstring*>(context) += std::wstring(text) + L"|";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
+  const TNotifyEvent listing = form_->Button1->OnClick;
+  form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
+  std::wstring shown;
+  // The box is modal: another thread reads it and presses OK.
+  std::thread reader([&shown] {
+    for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
+      if (HWND box = FindWindowW(L"#32770", nullptr)) {
+        shown = StaticTexts(box);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+    }
+  });
+  Press();
+  reader.join();
+  EXPECT_NE(shown.find(L"the handler failed|"), std::wstring::npos) << "the box said: " << Narrow(shown);
+  form_->Button1->OnClick = listing;
+  Press();
+  EXPECT_EQ(MemoText(), ListingText());
+}
+
+TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
+  Screen->PixelsPerInch = 144;
+  TForm1 form(nullptr);
+  Screen->PixelsPerInch = 96;
+  form.Show();
+  HWND window = FindWindowW(L"TForm", L"Form1");
+  ASSERT_NE(window, nullptr);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(Rect(client), L"0,0 551x649");
+  EXPECT_EQ(Rect(BoundsInParent(ChildOfClass(window, L"BUTTON"))), L"12,12 115x38");
+  EXPECT_EQ(Rect(BoundsInParent(ChildOfClass(window, L"EDIT"))), L"0,63 551x586");
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(ChildOfClass(window, L"EDIT"), WM_GETFONT, 0, 0)), sizeof font,
+             &font);
+  EXPECT_EQ(font.lfHeight, -20);
+  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
 }
 
 }  // namespace
