@@ -76,8 +76,8 @@ class MainWindow : public testing::Test {
   // The edit control's own text, through WM_GETTEXT, lines joined by "\n".
   std::string MemoText() const {
     std::wstring text(static_cast<std::size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        SendMessageW(memo_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    text.resize(
+        static_cast<std::size_t>(SendMessageW(memo_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     std::string narrow;
     for (wchar_t c : text)
       if (c != L'\r') narrow += static_cast<char>(c);

@@ -55,9 +55,7 @@ HFONT FontOf(const TFont& font) {
 constexpr wchar_t kFormClass[] = L"TForm";
 constexpr wchar_t kPanelClass[] = L"TPanel";
 
-TControl* ControlOf(HWND window) {
-  return reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
+TControl* ControlOf(HWND window) { return reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 class HwndPeer {
  public:
@@ -212,9 +210,8 @@ bool IsPushButton(HWND window) {
 
 HWND Child(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extended, const TControl& control,
            ControlPeer& parent) {
-  return CreateWindowExW(extended, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, control.Left,
-                         control.Top, control.Width, control.Height, HwndOf(parent), nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(extended, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, control.Left, control.Top,
+                         control.Width, control.Height, HwndOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 class Win32WidgetSet final : public WidgetSet {
