@@ -45,9 +45,11 @@ class TControl : public TComponent {
   // The native control, once the form is shown.
   vcl::ControlPeer* Peer() const { return peer_.get(); }
   virtual void CreatePeer(vcl::WidgetSet& widgets);
-  // Scales position, size and an own font by M/D, as a form does on a
-  // screen of another density.
+  // Scales position and size by M/D, as a form does on a screen of another
+  // density.
   virtual void ScaleBy(int M, int D);
+  // Scales the height of an own font, and of those inside, by M/D.
+  virtual void ScaleFonts(int M, int D);
 
  protected:
   virtual std::unique_ptr<vcl::ControlPeer> MakePeer(vcl::WidgetSet& widgets) = 0;
@@ -69,6 +71,7 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   void CreatePeer(vcl::WidgetSet& widgets) override;
   void ScaleBy(int M, int D) override;
+  void ScaleFonts(int M, int D) override;
   // Scales the children only.
   void ScaleControls(int M, int D);
   // Lays out the aligned children in a client area of the given size.

@@ -63,6 +63,10 @@ class TForm : public TWinControl {
   // Called by the native window when its client area changes size.
   void ClientResized(int AClientWidth, int AClientHeight);
   void ScaleBy(int M, int D) override;
+  // The density rule, for a form laid out at PixelsPerInch shown on a screen
+  // at another: every own font follows the screen, and positions and sizes
+  // follow the text height the form's font now gives.
+  void ScaleForDensity(int ScreenPixelsPerInch);
 
  protected:
   // Builds the form from the stored layout `resource`, binding what it names.

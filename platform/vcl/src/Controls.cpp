@@ -45,6 +45,15 @@ void TControl::ScaleBy(int M, int D) {
   Height = MulDiv(Height, M, D);
 }
 
+void TControl::ScaleFonts(int M, int D) {
+  if (!ParentFont) Font.Height = MulDiv(Font.Height, M, D);
+}
+
+void TWinControl::ScaleFonts(int M, int D) {
+  TControl::ScaleFonts(M, D);
+  for (TControl* control : controls_) control->ScaleFonts(M, D);
+}
+
 void TWinControl::CreatePeer(vcl::WidgetSet& widgets) {
   TControl::CreatePeer(widgets);
   for (TControl* control : controls_) control->CreatePeer(widgets);

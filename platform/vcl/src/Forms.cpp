@@ -29,13 +29,14 @@ TForm::~TForm() { DestroyComponents(); }
 
 void TForm::ReadLayout(std::string_view resource, const TFormBindings& bindings) {
   TFormReader(resource, bindings).Read(*this);
-  // The density rule: the font follows the screen, and everything else
-  // follows the text height that font now gives.
-  if (Screen->PixelsPerInch != PixelsPerInch) {
-    Font.Height = MulDiv(Font.Height, Screen->PixelsPerInch, PixelsPerInch);
-    ScaleBy(std::abs(Font.Height), TextHeight);
-    PixelsPerInch = Screen->PixelsPerInch;
-  }
+  ScaleForDensity(Screen->PixelsPerInch);
+}
+
+void TForm::ScaleForDensity(int ScreenPixelsPerInch) {
+  if (ScreenPixelsPerInch == PixelsPerInch) return;
+  ScaleFonts(ScreenPixelsPerInch, PixelsPerInch);
+  ScaleBy(std::abs(Font.Height), TextHeight);
+  PixelsPerInch = ScreenPixelsPerInch;
 }
 
 void TForm::ScaleBy(int M, int D) {

@@ -194,6 +194,21 @@ TEST(Controls, AlignmentKeepsTheStripOnTopAndGivesTheRestToTheClient) {
   EXPECT_EQ(bounds(form.Notes), (std::vector<int>{0, 41, 100, 0}));
 }
 
+TEST(Controls, TheDensityRuleScalesEveryOwnFontThenTheLayout) {
+  std::string text = kLayout;
+  text.replace(text.find("      Caption = 'Go'"), 0, "      Font.Height = -10\n");
+  TTestForm form;
+  form.Read(text);
+  form.ScaleForDensity(144);
+  EXPECT_EQ(form.Font.Height, -20);
+  EXPECT_EQ(form.Go->Font.Height, -15) << "a control's own font follows the screen too";
+  EXPECT_EQ(form.Notes->EffectiveFont().Height, -20) << "a parent's font is not scaled twice";
+  EXPECT_EQ(form.ClientWidth, 551);
+  EXPECT_EQ((std::vector<int>{form.Go->Left, form.Go->Top, form.Go->Width, form.Go->Height}),
+            (std::vector<int>{12, 12, 115, 38}));
+  EXPECT_EQ(form.PixelsPerInch, 144);
+}
+
 TEST(Controls, TabChainSkipsPanelsAndFollowsTabOrderDepthFirst) {
   TTestForm form;
   form.Read(kLayout);
