@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <StdCtrls.hpp>
 #include <cerrno>
 #include <cmath>
