@@ -163,11 +163,12 @@ TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
   // The box is modal: another thread reads it and presses OK.
   std::thread reader([&shown] {
     for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
-      if (HWND box = FindWindowW(L"#32770", nullptr)) {
-        shown = StaticTexts(box);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
+      // The box exists a moment before its text does: wait for both.
+      HWND box = FindWindowW(L"#32770", nullptr);
+      if (box == nullptr || !IsWindowVisible(box) || StaticTexts(box).empty()) continue;
+      shown = StaticTexts(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return;
     }
   });
   Press();
