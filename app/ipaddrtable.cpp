@@ -1,6 +1,6 @@
 // The program: one window that lists the host's IPv4 address table.
 #include <Main.h>
-#include <vcl.h>
+#include <formkit.h>
 
 int main() {
   try {

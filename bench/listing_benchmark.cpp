@@ -44,9 +44,9 @@ void Listing(benchmark::State& state) {
   auto block = MakeTable();
   const MIB_IPADDRTABLE& table = block.table();
   for (auto _ : state) {
-    TStringList lines;
+    TLineList lines;
     ListIpAddrTable(table, lines);
-    benchmark::DoNotOptimize(lines.Strings().data());
+    benchmark::DoNotOptimize(lines.Lines().data());
   }
   state.SetItemsProcessed(state.iterations() * kRows * kLinesPerRow);
 }

@@ -1,7 +1,7 @@
 // The main window: a button that lists the IPv4 address table into a memo.
 #pragma once
 
-#include <vcl.h>
+#include <formkit.h>
 
 #include <string_view>
 

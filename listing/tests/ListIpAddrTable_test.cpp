@@ -101,7 +101,7 @@ TEST(Listing, KeepsTheSnapshotsOrderOneBlockPerRow) {
 
 TEST(Listing, AppendsAfterWhatTheListHolds) {
   TableBlock block({Row(2, Bytes(192, 0, 2, 7), Bytes(255, 255, 255, 0), 0, 65535, MIB_IPADDR_PRIMARY)});
-  TStringList lines;
+  TLineList lines;
   lines.Add("typed by hand");
   ListIpAddrTable(block.table(), lines);
   ListIpAddrTable(block.table(), lines);

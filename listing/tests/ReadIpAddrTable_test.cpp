@@ -32,7 +32,7 @@ TEST(ReadIpAddrTable, OfAnEmptyTableIsASnapshotWithNoRows) {
   const IpAddrTable table = ReadIpAddrTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(table->dwNumEntries, 0u);
-  TStringList lines;
+  TLineList lines;
   ListIpAddrTable(*table, lines);
   EXPECT_EQ(lines.Count(), 0);
 }

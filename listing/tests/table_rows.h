@@ -38,9 +38,9 @@ class TableBlock {
 // The lines ListIpAddrTable appends for these rows.
 inline std::vector<std::string> ListingOf(const std::vector<MIB_IPADDRROW>& rows) {
   TableBlock block(rows);
-  TStringList lines;
+  TLineList lines;
   ListIpAddrTable(block.table(), lines);
-  return lines.Strings();
+  return lines.Lines();
 }
 
 // Lines joined by "\n", as a memo holds them.

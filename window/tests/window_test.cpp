@@ -102,7 +102,7 @@ TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
 }
 
 TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
-  const TNotifyEvent listing = form_->Button1->OnClick;
+  const TEventHandler listing = form_->Button1->OnClick;
   form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
   QString shown;
   QTimer::singleShot(0, [&] {

@@ -65,9 +65,9 @@ class MainWindow : public testing::Test {
     fake_platform::Play({.rows = kRows});
     form_ = std::make_unique<TForm1>(nullptr);
     form_->Show();
-    window_ = FindWindowW(L"TForm", L"Form1");
+    window_ = FindWindowW(L"FormkitWindow", L"Form1");
     ASSERT_NE(window_, nullptr);
-    panel_ = ChildOfClass(window_, L"TPanel");
+    panel_ = ChildOfClass(window_, L"FormkitPanel");
     button_ = ChildOfClass(window_, L"BUTTON");
     memo_ = ChildOfClass(window_, L"EDIT");
     ASSERT_TRUE(panel_ && button_ && memo_);
@@ -157,7 +157,7 @@ std::wstring StaticTexts(HWND window) {
 }
 
 TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
-  const TNotifyEvent listing = form_->Button1->OnClick;
+  const TEventHandler listing = form_->Button1->OnClick;
   form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
   std::wstring shown;
   // The box is modal: another thread reads it and presses OK.
@@ -184,7 +184,7 @@ TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
   TForm1 form(nullptr);
   Screen->PixelsPerInch = 96;
   form.Show();
-  HWND window = FindWindowW(L"TForm", L"Form1");
+  HWND window = FindWindowW(L"FormkitWindow", L"Form1");
   ASSERT_NE(window, nullptr);
   RECT client;
   GetClientRect(window, &client);

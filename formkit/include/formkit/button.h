@@ -1,0 +1,15 @@
+// Push buttons.
+#pragma once
+
+#include <formkit/control.h>
+
+#include <string>
+
+class TButton : public TParentControl {
+ public:
+  using TParentControl::TParentControl;
+  std::string Caption;
+
+ protected:
+  std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
+};

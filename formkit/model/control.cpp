@@ -1,0 +1,98 @@
+#include <windows.h>
+
+#include <formkit/application.h>
+#include <formkit/control.h>
+#include <algorithm>
+
+#include "native_toolkit.h"
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() { SetParent(nullptr); }
+
+void TControl::SetParent(TParentControl* AParent) {
+  if (parent_ != nullptr) std::erase(parent_->controls_, this);
+  parent_ = AParent;
+  if (parent_ != nullptr) parent_->controls_.push_back(this);
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  Left = ALeft;
+  Top = ATop;
+  Width = AWidth;
+  Height = AHeight;
+  if (native_) native_->SetBounds(BoundsRect());
+}
+
+void TControl::Click() {
+  Application->Dispatch([this] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+const TFont& TControl::EffectiveFont() const {
+  return ParentFont && parent_ != nullptr ? parent_->EffectiveFont() : Font;
+}
+
+void TControl::CreateNative(formkit::NativeToolkit& toolkit) {
+  if (!native_) native_ = MakeNative(toolkit);
+}
+
+void TControl::ScaleBy(int M, int D) {
+  Left = MulDiv(Left, M, D);
+  Top = MulDiv(Top, M, D);
+  Width = MulDiv(Width, M, D);
+  Height = MulDiv(Height, M, D);
+}
+
+void TControl::ScaleFonts(int M, int D) {
+  if (!ParentFont) Font.Height = MulDiv(Font.Height, M, D);
+}
+
+void TParentControl::ScaleFonts(int M, int D) {
+  TControl::ScaleFonts(M, D);
+  for (TControl* control : controls_) control->ScaleFonts(M, D);
+}
+
+void TParentControl::CreateNative(formkit::NativeToolkit& toolkit) {
+  TControl::CreateNative(toolkit);
+  for (TControl* control : controls_) control->CreateNative(toolkit);
+}
+
+void TParentControl::ScaleBy(int M, int D) {
+  TControl::ScaleBy(M, D);
+  ScaleControls(M, D);
+}
+
+void TParentControl::ScaleControls(int M, int D) {
+  for (TControl* control : controls_) control->ScaleBy(M, D);
+}
+
+void TParentControl::Realign(int ClientWidth, int ClientHeight) {
+  TRect rest{0, 0, ClientWidth, ClientHeight};
+  for (TControl* control : controls_) {
+    if (control->Align != alTop) continue;
+    control->SetBounds(rest.Left, rest.Top, rest.Width, control->Height);
+    rest.Top += control->Height;
+    rest.Height = std::max(0, rest.Height - control->Height);
+  }
+  for (TControl* control : controls_)
+    if (control->Align == alClient) control->SetBounds(rest.Left, rest.Top, rest.Width, rest.Height);
+  for (TControl* control : controls_)
+    if (auto* container = dynamic_cast<TParentControl*>(control)) container->Realign(control->Width, control->Height);
+}
+
+std::vector<TParentControl*> TParentControl::TabChain() {
+  std::vector<TParentControl*> children;
+  for (TControl* control : controls_)
+    if (auto* child = dynamic_cast<TParentControl*>(control)) children.push_back(child);
+  std::stable_sort(children.begin(), children.end(),
+                   [](const TParentControl* a, const TParentControl* b) { return a->TabOrder < b->TabOrder; });
+  std::vector<TParentControl*> chain;
+  for (TParentControl* child : children) {
+    if (child->CanFocus()) chain.push_back(child);
+    const auto inner = child->TabChain();
+    chain.insert(chain.end(), inner.begin(), inner.end());
+  }
+  return chain;
+}

@@ -1,0 +1,60 @@
+#include <formkit/application.h>
+#include <formkit/memo.h>
+
+#include <utility>
+
+#include "native_toolkit.h"
+
+// A memo's lines. Adding a line to a native text control one at a time costs
+// far more than adding many at once, so lines gather here until the event
+// that added them is over, or until someone reads the text.
+class TMemo::PendingLines final : public TStrings {
+ public:
+  explicit PendingLines(TMemo& memo) : memo_(memo) {}
+
+  int Add(std::string_view S) override {
+    if (pendingCount_ == 0) Application->NoteLinesPending(memo_);
+    if (pendingCount_ > 0) pending_.push_back('\n');
+    pending_.append(S);
+    ++pendingCount_;
+    return count_++;
+  }
+
+  bool Pending() const { return pendingCount_ > 0; }
+  const std::string& PendingText() const { return pending_; }
+  // Hands the gathered lines over as one block of text and forgets them.
+  std::string Take() {
+    pendingCount_ = 0;
+    return std::exchange(pending_, {});
+  }
+
+ private:
+  TMemo& memo_;
+  std::string pending_;
+  int pendingCount_ = 0;
+  int count_ = 0;
+};
+
+TMemo::TMemo(TComponent* AOwner)
+    : TParentControl(AOwner), lines_(std::make_unique<PendingLines>(*this)), Lines(lines_.get()) {
+  Color = clWindow;
+}
+
+TMemo::~TMemo() { Application->ForgetMemo(*this); }
+
+std::unique_ptr<formkit::NativeControl> TMemo::MakeNative(formkit::NativeToolkit& toolkit) {
+  auto native = toolkit.CreateMemo(*this, *Parent()->Native());
+  nativeMemo_ = native.get();
+  FlushLines();
+  return native;
+}
+
+void TMemo::FlushLines() {
+  if (nativeMemo_ != nullptr && lines_->Pending()) nativeMemo_->AppendLines(lines_->Take());
+}
+
+std::string TMemo::Text() {
+  if (nativeMemo_ == nullptr) return lines_->PendingText();
+  FlushLines();
+  return nativeMemo_->Text();
+}

@@ -1,0 +1,330 @@
+// The form toolkit drawn with Qt 6 Widgets.
+#include <windows.h>
+
+#include <formkit.h>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "../model/native_toolkit.h"
+
+namespace formkit {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// System colours by their index, as the palette of the running desktop has them.
+QColor ColorOf(TColor color, const QPalette& palette) {
+  if ((color & clSystemColor) != clSystemColor) return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  switch (color) {
+    case clWindow:
+      return palette.color(QPalette::Base);
+    case clWindowText:
+      return palette.color(QPalette::WindowText);
+    case clBtnText:
+      return palette.color(QPalette::ButtonText);
+    default:
+      return palette.color(QPalette::Button);
+  }
+}
+
+// Faces that stored forms name but Linux desktops lack, with an installed
+// face of the same metrics.
+constexpr std::pair<const char*, const char*> kSubstitutes[] = {
+    {"ＭＳ ゴシック", "IPAGothic"},
+    {"MS Gothic", "IPAGothic"},
+    {"ＭＳ 明朝", "IPAMincho"},
+    {"MS Mincho", "IPAMincho"},
+};
+
+QString InstalledFamily(const QString& name) {
+  const QStringList families = QFontDatabase::families();
+  if (families.contains(name)) return name;
+  for (const auto& [missing, substitute] : kSubstitutes)
+    if (name == QString::fromUtf8(missing) && families.contains(QString::fromUtf8(substitute)))
+      return QString::fromUtf8(substitute);
+  return {};
+}
+
+// A face the system lacks becomes a fixed-pitch one, so that text laid out
+// in columns stays in them.
+QFont FontOf(const TFont& font) {
+  const QString family = InstalledFamily(Text(font.Name));
+  QFont qfont = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont(family);
+  if (!family.isEmpty()) qfont.setStyleHint(QFont::TypeWriter);
+  // Negative heights are the character height; positive ones the cell height,
+  // which Qt has no setting for, so both set the em height here.
+  qfont.setPixelSize(std::max(1, std::abs(font.Height)));
+  qfont.setBold(font.Style & fontBold);
+  qfont.setItalic(font.Style & fontItalic);
+  qfont.setUnderline(font.Style & fontUnderline);
+  qfont.setStrikeOut(font.Style & fontStrikeOut);
+  return qfont;
+}
+
+void Dress(QWidget& widget, const TControl& control) {
+  const TFont& font = control.EffectiveFont();
+  widget.setFont(FontOf(font));
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, ColorOf(font.Color, palette));
+  palette.setColor(QPalette::Text, ColorOf(font.Color, palette));
+  palette.setColor(QPalette::ButtonText, ColorOf(font.Color, palette));
+  palette.setColor(QPalette::Window, ColorOf(control.Color, palette));
+  widget.setPalette(palette);
+  widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
+}
+
+class QtNative {
+ public:
+  virtual ~QtNative() = default;
+  virtual QWidget* widget() const = 0;
+};
+
+// A native control that owns its widget unless Qt has already destroyed it with its parent.
+template <typename Base>
+class OwnedWidget : public Base, public QtNative {
+ public:
+  explicit OwnedWidget(QWidget* widget) : widget_(widget) {}
+  ~OwnedWidget() override { delete widget_.data(); }
+  void SetBounds(const TRect& r) override {
+    if (widget_) widget_->setGeometry(r.Left, r.Top, r.Width, r.Height);
+  }
+  QWidget* widget() const override { return widget_.data(); }
+
+ private:
+  QPointer<QWidget> widget_;
+};
+
+QWidget* WidgetOf(NativeControl& native) { return dynamic_cast<QtNative&>(native).widget(); }
+
+class FormWindow final : public QWidget {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    form_.ClientResized(event->size().width(), event->size().height());
+  }
+
+ private:
+  TForm& form_;
+};
+
+class QtWindow final : public OwnedWidget<NativeWindow> {
+ public:
+  explicit QtWindow(FormWindow* window) : OwnedWidget(window) {}
+
+  void SetTabChain(const std::vector<NativeControl*>& chain) override {
+    chain_.clear();
+    for (NativeControl* native : chain) chain_.push_back(WidgetOf(*native));
+    for (std::size_t i = 1; i < chain_.size(); ++i) QWidget::setTabOrder(chain_[i - 1], chain_[i]);
+  }
+
+  void Show() override {
+    widget()->show();
+    if (!chain_.empty() && chain_.front()) chain_.front()->setFocus(Qt::OtherFocusReason);
+  }
+
+ private:
+  std::vector<QPointer<QWidget>> chain_;
+};
+
+// Fills its strip with its colour and draws its caption centred.
+class PanelWidget final : public QWidget {
+ public:
+  PanelWidget(TPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) { setFocusPolicy(Qt::NoFocus); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const auto bevel = [&](TBevel cut, QRect r) {
+      if (cut == bvNone) return;
+      const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Dark);
+      painter.setPen(cut == bvRaised ? light : dark);
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(cut == bvRaised ? dark : light);
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    bevel(panel_.BevelOuter, rect());
+    bevel(panel_.BevelInner, rect().adjusted(1, 1, -1, -1));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter, Text(panel_.Caption));
+  }
+
+ private:
+  TPanel& panel_;
+};
+
+// Enter presses a focused button, as Space does.
+class ButtonWidget final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+class QtMemo final : public OwnedWidget<NativeMemo> {
+  static constexpr int kLinesPerBlock = 16;
+
+ public:
+  explicit QtMemo(QPlainTextEdit* edit) : OwnedWidget(edit), edit_(edit) {}
+
+  void AppendLines(std::string_view lines) override {
+    QTextDocument& document = *edit_->document();
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
+    // Each block costs the document more the more blocks it holds, so added
+    // lines go kLinesPerBlock to a block, parted within it by U+2028, which
+    // shows, reads and copies as a line break like any other.
+    int linesInBlock = 1;
+    for (QChar& c : text) {
+      if (c != QChar::LineFeed) continue;
+      if (linesInBlock++ < kLinesPerBlock)
+        c = QChar::LineSeparator;
+      else
+        linesInBlock = 1;
+    }
+    if (!document.isEmpty()) text.prepend(QChar::LineFeed);
+    // Added lines are not the user's edit to undo, and keeping them for undo
+    // would double the memory a long memo takes.
+    document.setUndoRedoEnabled(false);
+    cursor.insertText(text);
+    document.setUndoRedoEnabled(true);
+    // The caret follows the new text into view, as after any insertion.
+    edit_->setTextCursor(cursor);
+    edit_->ensureCursorVisible();
+  }
+
+  std::string Text() const override { return edit_->toPlainText().toStdString(); }
+
+ private:
+  QPlainTextEdit* edit_;
+};
+
+Qt::ScrollBarPolicy Policy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
+
+// Start-up messages from Qt wait here; a fatal one ends the program with
+// one line that says why.
+QString firstStartupWarning;
+
+void OnStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (firstStartupWarning.isEmpty()) firstStartupWarning = message;
+    return;
+  }
+  const QString reason = firstStartupWarning.isEmpty() ? message.section(QChar::LineFeed, 0, 0) : firstStartupWarning;
+  std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, qPrintable(reason));
+  std::_Exit(1);
+}
+
+class QtToolkit final : public NativeToolkit {
+ public:
+  QtToolkit() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform.startsWith("xcb")) && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+      throw std::runtime_error(std::string(program_invocation_short_name) +
+                               ": cannot open a window: no display (DISPLAY is not set)");
+    // The toolkit scales forms for the screen's density itself.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    qInstallMessageHandler(previous);
+    if (HRSRC icon = FindResourceA(nullptr, "MAINICON", RT_GROUP_ICON)) {
+      QPixmap picture;
+      picture.loadFromData(static_cast<const uchar*>(LockResource(LoadResource(nullptr, icon))),
+                           SizeofResource(nullptr, icon));
+      QApplication::setWindowIcon(QIcon(picture));
+    }
+  }
+
+  int PixelsPerInch() const override {
+    return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+  }
+
+  std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override {
+    auto* window = new FormWindow(form);
+    Dress(*window, form);
+    window->setWindowTitle(Text(form.Caption));
+    window->setAutoFillBackground(true);
+    window->resize(form.ClientWidth, form.ClientHeight);
+    window->move(form.Left, form.Top);
+    return std::make_unique<QtWindow>(window);
+  }
+
+  std::unique_ptr<NativeControl> CreatePanel(TPanel& panel, NativeControl& parent) override {
+    auto* widget = new PanelWidget(panel, WidgetOf(parent));
+    Dress(*widget, panel);
+    return std::make_unique<OwnedWidget<NativeControl>>(widget);
+  }
+
+  std::unique_ptr<NativeControl> CreateButton(TButton& button, NativeControl& parent) override {
+    auto* widget = new ButtonWidget(Text(button.Caption), WidgetOf(parent));
+    Dress(*widget, button);
+    widget->setAutoDefault(false);
+    QObject::connect(widget, &QPushButton::clicked, [&button] { button.Click(); });
+    return std::make_unique<OwnedWidget<NativeControl>>(widget);
+  }
+
+  std::unique_ptr<NativeMemo> CreateMemo(TMemo& memo, NativeControl& parent) override {
+    auto* edit = new QPlainTextEdit(WidgetOf(parent));
+    Dress(*edit, memo);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, ColorOf(memo.Color, palette));
+    edit->setPalette(palette);
+    edit->setFrameShape(QFrame::StyledPanel);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setTabChangesFocus(true);
+    edit->setHorizontalScrollBarPolicy(Policy(memo.ScrollBars == ssHorizontal || memo.ScrollBars == ssBoth));
+    edit->setVerticalScrollBarPolicy(Policy(memo.ScrollBars == ssVertical || memo.ScrollBars == ssBoth));
+    return std::make_unique<QtMemo>(edit);
+  }
+
+  void Run(TForm&) override { QApplication::exec(); }
+
+  void ShowException(std::string_view message) override {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+  }
+
+ private:
+  // Qt keeps references to these for the application's life; the program's
+  // own arguments are not passed on, so none of them changes anything.
+  int argc_ = 1;
+  char* argv_[2] = {program_invocation_short_name, nullptr};
+  std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace
+
+std::unique_ptr<NativeToolkit> StartNativeToolkit() { return std::make_unique<QtToolkit>(); }
+
+}  // namespace formkit

@@ -1,0 +1,307 @@
+// The form toolkit drawn with the Windows API's own controls.
+#include <windows.h>
+
+#include <formkit.h>
+
+#include "../model/native_toolkit.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace formkit {
+namespace {
+
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
+// 0x00BBGGRR is the platform's own COLORREF; system colours go by index.
+COLORREF ColorOf(TColor color) {
+  if ((color & clSystemColor) == clSystemColor) return GetSysColor(color & 0xFF);
+  return static_cast<COLORREF>(color);
+}
+
+HFONT FontOf(const TFont& font) {
+  LOGFONTW logical{};
+  logical.lfHeight = font.Height;
+  logical.lfCharSet = font.Charset;
+  logical.lfWeight = (font.Style & fontBold) ? FW_BOLD : FW_NORMAL;
+  logical.lfItalic = (font.Style & fontItalic) != 0;
+  logical.lfUnderline = (font.Style & fontUnderline) != 0;
+  logical.lfStrikeOut = (font.Style & fontStrikeOut) != 0;
+  const std::wstring face = Wide(font.Name);
+  wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+  return CreateFontIndirectW(&logical);
+}
+
+constexpr wchar_t kFormClass[] = L"FormkitWindow";
+constexpr wchar_t kPanelClass[] = L"FormkitPanel";
+
+TControl* ControlOf(HWND window) { return reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+class HwndHolder {
+ public:
+  virtual ~HwndHolder() = default;
+  virtual HWND hwnd() const = 0;
+};
+
+HWND HwndOf(NativeControl& native) { return dynamic_cast<HwndHolder&>(native).hwnd(); }
+
+// A native control that owns its window and the font it draws with. Children go before
+// their parents, so a window is never destroyed twice.
+template <typename Base>
+class OwnedWindow : public Base, public HwndHolder {
+ public:
+  OwnedWindow(HWND window, TControl& control) : window_(window), font_(FontOf(control.EffectiveFont())) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+  ~OwnedWindow() override {
+    if (IsWindow(window_)) DestroyWindow(window_);
+    DeleteObject(font_);
+  }
+  void SetBounds(const TRect& r) override { MoveWindow(window_, r.Left, r.Top, r.Width, r.Height, TRUE); }
+  HWND hwnd() const override { return window_; }
+  HFONT font() const { return font_; }
+
+ private:
+  HWND window_;
+  HFONT font_;
+};
+
+// Buttons tell their parent, which may be a panel or the form, of a press.
+bool ForwardCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return false;
+  if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) control->Click();
+  return true;
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = static_cast<TForm*>(ControlOf(window));
+  switch (message) {
+    case WM_SIZE:
+      if (form != nullptr && wParam != SIZE_MINIMIZED) form->ClientResized(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_COMMAND:
+      if (ForwardCommand(wParam, lParam)) return 0;
+      break;
+    case WM_DESTROY:
+      if (form != nullptr && form == Application->MainForm()) PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* panel = dynamic_cast<TPanel*>(ControlOf(window));
+  switch (message) {
+    case WM_COMMAND:
+      if (ForwardCommand(wParam, lParam)) return 0;
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT area;
+      GetClientRect(window, &area);
+      if (panel != nullptr) {
+        HBRUSH brush = CreateSolidBrush(ColorOf(panel->Color));
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+        if (panel->BevelOuter != bvNone)
+          DrawEdge(dc, &area, panel->BevelOuter == bvRaised ? BDR_RAISEDOUTER : BDR_SUNKENOUTER, BF_RECT);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, ColorOf(panel->EffectiveFont().Color));
+        const std::wstring caption = Wide(panel->Caption);
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(dc, previous);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_SETFONT:
+      SetPropW(window, L"font", reinterpret_cast<HANDLE>(wParam));
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(GetPropW(window, L"font"));
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class Win32Window final : public OwnedWindow<NativeWindow> {
+ public:
+  Win32Window(HWND window, TForm& form) : OwnedWindow(window, form) {}
+
+  void SetBounds(const TRect&) override {}  // a form's own size follows its client area
+
+  // The dialog manager tabs through siblings in their z-order.
+  void SetTabChain(const std::vector<NativeControl*>& chain) override {
+    chain_.clear();
+    for (NativeControl* native : chain) {
+      chain_.push_back(HwndOf(*native));
+      SetWindowPos(chain_.back(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+
+  void Show() override {
+    ShowWindow(hwnd(), SW_SHOWDEFAULT);  // minimized or maximized when the launcher asked
+    UpdateWindow(hwnd());
+    if (!chain_.empty()) SetFocus(chain_.front());
+  }
+
+ private:
+  std::vector<HWND> chain_;
+};
+
+class Win32Memo final : public OwnedWindow<NativeMemo> {
+ public:
+  Win32Memo(HWND window, TMemo& memo) : OwnedWindow(window, memo) {
+    SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // the platform's default stops near 32 KB
+  }
+
+  // One replacement of the empty selection at the end, for all the lines.
+  void AppendLines(std::string_view lines) override {
+    std::wstring text;
+    const int length = GetWindowTextLengthW(hwnd());
+    if (length > 0) text += L"\r\n";
+    for (wchar_t c : Wide(lines)) {
+      if (c == L'\n') text += L'\r';
+      text += c;
+    }
+    SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+    SendMessageW(hwnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(hwnd(), EM_SCROLLCARET, 0, 0);
+  }
+
+  std::string Text() const override {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd(), text.data(), static_cast<int>(text.size()))));
+    std::erase(text, L'\r');
+    return Utf8(text);
+  }
+};
+
+bool IsPushButton(HWND window) {
+  wchar_t name[16];
+  return GetClassNameW(window, name, 16) > 0 && _wcsicmp(name, L"BUTTON") == 0;
+}
+
+HWND Child(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extended, const TControl& control,
+           NativeControl& parent) {
+  return CreateWindowExW(extended, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, control.Left, control.Top,
+                         control.Width, control.Height, HwndOf(parent), nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+class Win32Toolkit final : public NativeToolkit {
+ public:
+  Win32Toolkit() {
+    SetProcessDPIAware();  // the toolkit scales forms for the screen's density itself
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormProc;
+    form.hInstance = instance;
+    form.hIcon = LoadIconW(instance, L"MAINICON");
+    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    form.lpszClassName = kFormClass;
+    WNDCLASSEXW panel = form;
+    panel.lpfnWndProc = PanelProc;
+    panel.hIcon = nullptr;
+    panel.lpszClassName = kPanelClass;
+    if (!RegisterClassExW(&form) || !RegisterClassExW(&panel))
+      throw std::runtime_error("cannot register the toolkit's window classes");
+  }
+
+  ~Win32Toolkit() override {
+    UnregisterClassW(kFormClass, GetModuleHandleW(nullptr));
+    UnregisterClassW(kPanelClass, GetModuleHandleW(nullptr));
+  }
+
+  int PixelsPerInch() const override {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+  }
+
+  std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override {
+    constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    constexpr DWORD kExtended = WS_EX_CONTROLPARENT;
+    RECT outer{0, 0, form.ClientWidth, form.ClientHeight};
+    AdjustWindowRectEx(&outer, kStyle, FALSE, kExtended);
+    HWND window = CreateWindowExW(kExtended, kFormClass, Wide(form.Caption).c_str(), kStyle, form.Left, form.Top,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), &form);
+    if (window == nullptr) throw std::runtime_error("cannot create the window of " + form.Name);
+    mainWindow_ = mainWindow_ != nullptr ? mainWindow_ : window;
+    return std::make_unique<Win32Window>(window, form);
+  }
+
+  std::unique_ptr<NativeControl> CreatePanel(TPanel& panel, NativeControl& parent) override {
+    HWND window = Child(kPanelClass, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, panel, parent);
+    return std::make_unique<OwnedWindow<NativeControl>>(window, panel);
+  }
+
+  std::unique_ptr<NativeControl> CreateButton(TButton& button, NativeControl& parent) override {
+    HWND window = Child(L"BUTTON", Wide(button.Caption), WS_TABSTOP | BS_PUSHBUTTON, 0, button, parent);
+    return std::make_unique<OwnedWindow<NativeControl>>(window, button);
+  }
+
+  std::unique_ptr<NativeMemo> CreateMemo(TMemo& memo, NativeControl& parent) override {
+    DWORD style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
+    if (memo.ScrollBars == ssVertical || memo.ScrollBars == ssBoth) style |= WS_VSCROLL;
+    if (memo.ScrollBars == ssHorizontal || memo.ScrollBars == ssBoth) style |= WS_HSCROLL;
+    HWND window = Child(L"EDIT", L"", style, WS_EX_CLIENTEDGE, memo, parent);
+    return std::make_unique<Win32Memo>(window, memo);
+  }
+
+  // The dialog manager gives the window Tab, Shift+Tab, and Space on a
+  // focused button; Enter on one is ours to pass on, as outside a dialog the
+  // manager would send it to a default button the window does not have.
+  void Run(TForm&) override {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsPushButton(message.hwnd)) {
+        SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+        continue;
+      }
+      if (mainWindow_ != nullptr && IsDialogMessageW(mainWindow_, &message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  void ShowException(std::string_view message) override {
+    MessageBoxW(GetActiveWindow(), Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
+  }
+
+ private:
+  HWND mainWindow_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<NativeToolkit> StartNativeToolkit() { return std::make_unique<Win32Toolkit>(); }
+
+}  // namespace formkit
