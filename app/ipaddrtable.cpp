@@ -9,6 +9,7 @@ int main() {
     Application->Run();
   } catch (const std::exception& error) {
     Application->ShowException(error);
+    Application->Finalize();
     return 1;
   }
   return 0;

@@ -17,7 +17,15 @@ TScreen* Screen = &theScreen;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() { Finalize(); }
+// Only a process that leaves through exit() without finalizing gets here
+// with a toolkit: from inside the event loop, as Qt does when its display
+// goes, or from a start-up that failed. The native toolkit's own globals may
+// be gone by now, so its windows and itself are left to the system.
+TApplication::~TApplication() {
+  if (!toolkit_) return;
+  AbandonComponents();
+  static_cast<void>(toolkit_.release());
+}
 
 // The forms' windows go before the toolkit that made them.
 void TApplication::Finalize() {
