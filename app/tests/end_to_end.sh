@@ -1,27 +1,14 @@
 #!/usr/bin/env bash
 # The built program on a private X server: presses Button1 with real input
-# events, copies the memo's text with Ctrl+A and Ctrl+C, and compares what
-# the clipboard holds with the console program's listing of the same host.
-# Leaves a screenshot of the window after the press.
+# events (a click, then the keypad's Enter on the focused button), copies the
+# memo's text with Ctrl+A and Ctrl+C, and compares what the clipboard holds
+# with the console program's listing of the same host, twice. Leaves a
+# screenshot of the window after the first press.
 #
 # Usage: end_to_end.sh IPADDRTABLE IPADDRTABLE-CLI SCREENSHOT.png
 set -euo pipefail
 gui=$1 cli=$2 screenshot=$3
-work=$(mktemp -d)
-cleanup() {
-  if [ -n "${gui_pid:-}" ]; then kill "$gui_pid" 2>/dev/null || true; fi
-  if [ -n "${x_pid:-}" ]; then kill "$x_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number to the descriptor.
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
-x_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+source "$(dirname "$0")/private_x_server.sh"
 
 "$gui" &
 gui_pid=$!
@@ -30,12 +17,15 @@ window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head 
 xdotool mousemove --window "$window" 20 20 click 1  # Button1, at 8,8 in the panel
 sleep 0.5
 xwd -silent -id "$window" | convert xwd:- "png:$screenshot"
+xdotool key --window "$window" KP_Enter
+sleep 0.3
 
 xdotool mousemove --window "$window" 180 200 click 1  # into the memo
 xdotool key --window "$window" ctrl+a ctrl+c
 sleep 0.3
 copied=$(timeout 5 xclip -o -selection clipboard)
-listed=$("$cli")
+listing=$("$cli")
+listed=$(printf '%s\n%s' "$listing" "$listing")
 
 if [ "$copied" != "$listed" ]; then
   echo "the window's memo holds:"
@@ -44,4 +34,4 @@ if [ "$copied" != "$listed" ]; then
   printf '%s\n' "$listed"
   exit 1
 fi
-echo "the memo holds the console program's listing ($(printf '%s\n' "$listed" | grep -c '^dwIndex') rows); screenshot: $screenshot"
+echo "the memo holds the console program's listing twice ($(printf '%s\n' "$listing" | grep -c '^dwIndex') rows each); screenshot: $screenshot"
