@@ -14,6 +14,7 @@ struct ProcessHeapRelease {
 // The snapshot block, released to the process heap on every path.
 using IpAddrTable = std::unique_ptr<MIB_IPADDRTABLE, ProcessHeapRelease>;
 
-// Asks the platform for the table's size, then for the table, once each.
-// Yields nothing when either the allocation or the fill fails.
+// Asks the platform for the table's size, then for the table; when the table
+// grew in between, again with the size the fill reports, a few times at most.
+// Yields nothing when an allocation or a fill fails otherwise.
 IpAddrTable ReadIpAddrTable();

@@ -37,19 +37,42 @@ TEST(ReadIpAddrTable, OfAnEmptyTableIsASnapshotWithNoRows) {
   EXPECT_EQ(lines.Count(), 0);
 }
 
+TEST(ReadIpAddrTable, ATableThatGrewAfterTheProbeIsReadAgainAtItsNewSize) {
+  Play(Script{.rows = {kFirstInterface}, .growth = {{kSecondInterface}}});
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->dwNumEntries, 2u);
+  EXPECT_EQ(Recorded().probes, 1);
+  EXPECT_EQ(Recorded().fills, 2);
+  EXPECT_EQ(Recorded().blocksLive, fake_platform::HeapIsScripted() ? 1u : 0u) << "the first block went back";
+}
+
+TEST(ReadIpAddrTable, AProbeThatReportsNoSizeIsMendedByTheFill) {
+  Play(Script{.rows = {kFirstInterface}, .probedSize = 0});
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->dwNumEntries, 1u);
+  EXPECT_EQ(Recorded().fills, 2);
+}
+
 struct FailureCase {
   const char* name;
   Script script;
-  int fills;  // the fill is tried once at most: there is no retry
+  int fills;  // the fills tried before giving up
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 const FailureCase kFailures[] = {
     {"FillFails", Script{.rows = {kFirstInterface}, .fillResult = ERROR_GEN_FAILURE}, 1},
-    {"ProbeReportsNoSize", Script{.rows = {kFirstInterface}, .probedSize = 0}, 1},
-    {"TableGrowsAfterTheProbe", Script{.rows = {kFirstInterface}, .rowsAtFill = {{kFirstInterface, kSecondInterface}}},
-     1},
+    {"FillWantsNoMoreThanItWasGiven", Script{.rows = {kFirstInterface}, .fillResult = ERROR_INSUFFICIENT_BUFFER}, 1},
+    // Each growth outruns the room the last one left.
+    {"TableKeepsGrowing",
+     Script{.rows = {kFirstInterface},
+            .growth = {std::vector(1, kSecondInterface), std::vector(2, kSecondInterface),
+                       std::vector(4, kSecondInterface), std::vector(8, kSecondInterface),
+                       std::vector(16, kSecondInterface), std::vector(32, kSecondInterface)}},
+     5},
     {"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
 };
 

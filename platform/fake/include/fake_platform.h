@@ -13,8 +13,9 @@ namespace fake_platform {
 
 struct Script {
   std::vector<MIB_IPADDRROW> rows;
-  // The table as it stands by the fill, when it changed after the probe.
-  std::optional<std::vector<MIB_IPADDRROW>> rowsAtFill;
+  // The rows the table gains after each call, in turn, while any are left:
+  // a busy host, whose table grows between a probe and its fill.
+  std::vector<std::vector<MIB_IPADDRROW>> growth;
   // A fill that would succeed returns this instead when it is not NO_ERROR.
   DWORD fillResult = NO_ERROR;
   // The size the probe stores, when it is not the table's own.

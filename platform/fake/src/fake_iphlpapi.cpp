@@ -11,6 +11,8 @@ bool heapScripted = false;
 
 namespace {
 
+std::size_t grown = 0;  // how many of the script's growths happened so far
+
 constexpr std::size_t kHeaderSize = offsetof(MIB_IPADDRTABLE, table);
 
 ULONG SizeOf(const std::vector<MIB_IPADDRROW>& rows) {
@@ -22,6 +24,7 @@ ULONG SizeOf(const std::vector<MIB_IPADDRROW>& rows) {
 void Play(Script next) {
   script = std::move(next);
   record = Record{};
+  grown = 0;
 }
 
 const Record& Recorded() { return record; }
@@ -35,13 +38,17 @@ using namespace fake_platform;
 DWORD WINAPI GetIpAddrTable(PMIB_IPADDRTABLE pIpAddrTable, PULONG pdwSize, BOOL bOrder) {
   if (pdwSize == nullptr) return ERROR_INVALID_PARAMETER;
   record.anySorted = record.anySorted || bOrder != FALSE;
+  const std::vector<MIB_IPADDRROW> rows = script.rows;
+  if (grown < script.growth.size()) {
+    const auto& gained = script.growth[grown++];
+    script.rows.insert(script.rows.end(), gained.begin(), gained.end());
+  }
   if (pIpAddrTable == nullptr) {
     ++record.probes;
-    *pdwSize = script.probedSize.value_or(SizeOf(script.rows));
+    *pdwSize = script.probedSize.value_or(SizeOf(rows));
     return ERROR_INSUFFICIENT_BUFFER;
   }
   ++record.fills;
-  const auto& rows = script.rowsAtFill.value_or(script.rows);
   if (*pdwSize < SizeOf(rows)) {
     *pdwSize = SizeOf(rows);
     return ERROR_INSUFFICIENT_BUFFER;

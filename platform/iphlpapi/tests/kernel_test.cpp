@@ -193,7 +193,9 @@ TEST_F(KernelTable, OrderFlagSortsByAddressAndOtherwiseKeepsTheKernels) {
   EXPECT_NE(Listing(kernels), Listing(sorted)) << "the kernel's own order is not by address here";
 }
 
-// Under constant change, every snapshot is whole or there is none.
+// Under constant change, every snapshot is whole or there is none, and a
+// table that grew between the size probe and the fill is read again: only a
+// burst of additions that outruns every fill leaves a press with nothing.
 TEST_F(KernelTable, SnapshotsStayWholeWhileAddressesComeAndGo) {
   Ip("link add c0 type veth peer name c1");
   Ip("link set c0 up");
@@ -254,7 +256,7 @@ TEST_F(KernelTable, SnapshotsStayWholeWhileAddressesComeAndGo) {
   RecordProperty("whole", whole);
   RecordProperty("none", none);
   std::printf("%d whole snapshots of %d sizes, %d calls yielded none\n", whole, sizes, none);
-  EXPECT_GT(whole, 0);
+  EXPECT_LE(none, 20) << "reads fail where the table only grew";
   EXPECT_GT(sizes, 1) << "the table never changed between snapshots";
 }
 
