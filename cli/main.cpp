@@ -3,6 +3,7 @@
 #include <ReadIpAddrTable.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace {
@@ -37,6 +38,21 @@ class StandardOutputLines final : public TStrings {
   int count_ = 0;
 };
 
+int List(const char* program) {
+  const IpAddrTable table = ReadIpAddrTable();
+  if (!table) {
+    std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", program);
+    return 1;
+  }
+  StandardOutputLines lines;
+  ListIpAddrTable(*table, lines);
+  if (!lines.Finish()) {
+    std::perror(program);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,16 +60,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s (it takes no arguments)\n", argv[0]);
     return 2;
   }
-  const IpAddrTable table = ReadIpAddrTable();
-  if (!table) {
-    std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", argv[0]);
+  try {
+    return List(argv[0]);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", argv[0]);
     return 1;
   }
-  StandardOutputLines lines;
-  ListIpAddrTable(*table, lines);
-  if (!lines.Finish()) {
-    std::perror(argv[0]);
-    return 1;
-  }
-  return 0;
 }

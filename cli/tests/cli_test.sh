@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The console program's contract at its edges: any argument gets one line of
 # usage and status 2; a table that cannot be read gets one line on standard
-# error and status 1; neither prints anything on standard output.
+# error and status 1, and so does memory that runs out; none prints anything
+# on standard output.
 set -u
-cli=$1 no_sockets=$2
+cli=$1 no_sockets=$2 no_large_blocks=$3
 err_file=$(mktemp)
 trap 'rm -f "$err_file"' EXIT
 failures=0
@@ -28,4 +29,5 @@ expect "an argument" 2 "usage:" "$cli" x
 expect "--help" 2 "usage:" "$cli" --help
 expect "two arguments" 2 "usage:" "$cli" -h extra
 expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
+expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
 exit $((failures > 0))
