@@ -1,7 +1,9 @@
 // What a press that lists 10,000 rows (70,000 lines) costs in the window,
 // against one insert of the same text into the same kind of widget, and how
-// the 20th such press compares with the first. Runs on Qt's offscreen
-// platform over the fake platform's table; prints figures.
+// the 20th such press compares with the first; then what a press of 100,000
+// rows costs, and how much memory the memo takes per line after twenty of
+// them. Runs on Qt's offscreen platform over the fake platform's table;
+// prints figures.
 #include <ListIpAddrTable.h>
 #include <Main.h>
 #include <fake_platform.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 
 #include "table_rows.h"
@@ -19,10 +22,11 @@
 namespace {
 
 constexpr DWORD kRows = 10000;
+constexpr DWORD kLargeHostRows = 100000;
 
-std::vector<MIB_IPADDRROW> Rows() {
+std::vector<MIB_IPADDRROW> Rows(DWORD count) {
   std::vector<MIB_IPADDRROW> rows;
-  for (DWORD i = 0; i < kRows; ++i)
+  for (DWORD i = 0; i < count; ++i)
     rows.push_back(MIB_IPADDRROW{htonl(0xC0000200u + (i & 0xFF)), i % 131 + 1, htonl(0xFFFFFF00u), htonl(0xC00002FFu),
                                  65535, 0, MIB_IPADDR_PRIMARY});
   return rows;
@@ -41,6 +45,16 @@ double Time(Work work) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// The process's resident memory, in bytes.
+double ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -51,7 +65,7 @@ double Median(std::vector<double> values) {
 int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   Application->Initialize();
-  const auto rows = Rows();
+  const auto rows = Rows(kRows);
   const QString text = ListingText(rows);
   fake_platform::Play({.rows = rows});
 
@@ -97,6 +111,24 @@ int main() {
                 pressSeries.back(), 20 * kRows * 7, pressSeries.back() / pressSeries.front());
     std::printf("bare widget, insert 1: %.0f ms, insert 20: %.0f ms; ratio %.2f\n", insertSeries.front(),
                 insertSeries.back(), insertSeries.back() / insertSeries.front());
+  }
+
+  // A very large host: a press of 100,000 rows on a fresh window, then twenty
+  // into one window, and what the memo holds on to per line by then.
+  {
+    fake_platform::Play({.rows = Rows(kLargeHostRows)});
+    const double before = ResidentBytes();
+    TForm1 form(nullptr);
+    form.Show();
+    QApplication::processEvents();
+    std::vector<double> series;
+    for (int press = 0; press < 20; ++press) series.push_back(Time([&] { form.Button1->Click(); }));
+    const double lines = 20.0 * kLargeHostRows * 7;
+    std::printf("a press listing %u rows: %.0f ms on a fresh window, %.0f ms as the 20th (ratio %.2f)\n",
+                kLargeHostRows, series.front(), series.back(), series.back() / series.front());
+    std::printf("memory after twenty such presses (%.0f lines): %.0f MB, %.0f bytes a line\n", lines,
+                (ResidentBytes() - before) / 1e6, (ResidentBytes() - before) / lines);
+    fake_platform::Play({.rows = rows});
   }
 
   // For scale: the same lines appended one call each.

@@ -7,7 +7,12 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -172,19 +177,77 @@ class PanelWidget final : public QWidget {
   TPanel& panel_;
 };
 
-// Enter presses a focused button, as Space does.
+// Either Enter key, the main one or the keypad's, presses a focused button,
+// as Space does.
 class ButtonWidget final : public QPushButton {
  public:
   using QPushButton::QPushButton;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain) {
       click();
       return;
     }
     QPushButton::keyPressEvent(event);
   }
+};
+
+// Added lines go kLinesPerBlock to a text block, parted within it by U+2028
+// (see QtMemo). The edit makes what a person selects and copies follow the
+// lines as they show, not the blocks.
+class MemoEdit final : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  // The memo holds plain text: offering HTML and rich text of a long memo
+  // too would cost the copy, and whoever pastes it, many times as much.
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* plain = new QMimeData;
+    plain->setText(textCursor().selection().toPlainText());
+    return plain;
+  }
+
+  // A triple click selects the line under it with its line break, as it
+  // would if the line were a block of its own.
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    doubleClickAt_ = event->position().toPoint();
+    doubleClicked_.start();
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    const bool tripleClick =
+        event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
+        (event->position().toPoint() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
+    doubleClicked_.invalidate();
+    if (!tripleClick) {
+      QPlainTextEdit::mousePressEvent(event);
+      return;
+    }
+    QTextCursor cursor = cursorForPosition(event->position().toPoint());
+    const QString text = cursor.block().text();
+    const int at = cursor.positionInBlock();
+    const int start = at == 0 ? 0 : static_cast<int>(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
+    const int end = static_cast<int>(text.indexOf(QChar::LineSeparator, at));
+    const int blockStart = cursor.block().position();
+    cursor.setPosition(blockStart + start);
+    if (end >= 0) {
+      cursor.setPosition(blockStart + end + 1, QTextCursor::KeepAnchor);
+    } else {
+      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    }
+    setTextCursor(cursor);
+    event->accept();
+  }
+
+ private:
+  QElapsedTimer doubleClicked_;
+  QPoint doubleClickAt_;
 };
 
 class QtMemo final : public OwnedWidget<NativeMemo> {
@@ -210,11 +273,9 @@ class QtMemo final : public OwnedWidget<NativeMemo> {
         linesInBlock = 1;
     }
     if (!document.isEmpty()) text.prepend(QChar::LineFeed);
-    // Added lines are not the user's edit to undo, and keeping them for undo
-    // would double the memory a long memo takes.
-    document.setUndoRedoEnabled(false);
+    // One step on the undo stack, above what the user typed before it, which
+    // stays there to undo.
     cursor.insertText(text);
-    document.setUndoRedoEnabled(true);
     // The caret follows the new text into view, as after any insertion.
     edit_->setTextCursor(cursor);
     edit_->ensureCursorVisible();
@@ -292,7 +353,7 @@ class QtToolkit final : public NativeToolkit {
   }
 
   std::unique_ptr<NativeMemo> CreateMemo(TMemo& memo, NativeControl& parent) override {
-    auto* edit = new QPlainTextEdit(WidgetOf(parent));
+    auto* edit = new MemoEdit(WidgetOf(parent));
     Dress(*edit, memo);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, ColorOf(memo.Color, palette));

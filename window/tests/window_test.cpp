@@ -7,10 +7,12 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <cstdlib>
 
@@ -65,12 +67,14 @@ TEST_F(MainWindow, StartsEmptyWithTheFocusOnTheButton) {
   EXPECT_EQ(window_->pos(), QPoint(214, 103));
 }
 
-TEST_F(MainWindow, SpaceOrEnterOnTheButtonListsTheTableOnce) {
+TEST_F(MainWindow, SpaceOrEitherEnterOnTheButtonListsTheTableOnce) {
   QTest::keyClick(button(), Qt::Key_Space);
   EXPECT_EQ(form_->Memo1->Text(), ListingText());
   QTest::keyClick(button(), Qt::Key_Return);
   EXPECT_EQ(form_->Memo1->Text(), ListingText() + "\n" + ListingText());
-  EXPECT_EQ(fake_platform::Recorded().fills, 2);
+  QTest::keyClick(button(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(form_->Memo1->Text(), ListingText() + "\n" + ListingText() + "\n" + ListingText());
+  EXPECT_EQ(fake_platform::Recorded().fills, 3);
 }
 
 TEST_F(MainWindow, EachPressAppendsAListingStartingWithItsEmptyLine) {
@@ -90,6 +94,38 @@ TEST_F(MainWindow, TypedTextStaysAndTheListingFollowsIt) {
   QTest::keyClicks(memo(), "too");
   Click();
   EXPECT_EQ(form_->Memo1->Text(), "kept\ntoo\n" + ListingText());
+}
+
+TEST_F(MainWindow, TypingBeforeAPressCanStillBeUndoneAfterIt) {
+  QTest::keyClick(button(), Qt::Key_Tab);
+  QTest::keyClicks(memo(), "typed");
+  Click();
+  ASSERT_EQ(form_->Memo1->Text(), "typed\n" + ListingText());
+  QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form_->Memo1->Text(), "typed") << "the press is one step to undo";
+  QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form_->Memo1->Text(), "") << "and the typing before it is the next";
+}
+
+TEST_F(MainWindow, ATripleClickSelectsOneLineAsItShows) {
+  Click();
+  // The third line of the listing, which shares its text block with others.
+  QTextCursor third(memo()->document());
+  third.movePosition(QTextCursor::Start);
+  third.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 1 + 20 + 3);
+  ASSERT_EQ(third.block().position(), 0) << "the lines share a block";
+  const QPoint at = memo()->cursorRect(third).center();
+  QTest::mouseDClick(memo()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(memo()->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(memo()->textCursor().selection().toPlainText(), "dwAddr      198.51.100.7\n");
+}
+
+TEST_F(MainWindow, ACopyOffersPlainTextOnly) {
+  Click();
+  memo()->selectAll();
+  memo()->copy();
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), ListingText());
 }
 
 TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
