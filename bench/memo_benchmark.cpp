@@ -128,6 +128,14 @@ int main() {
                 kLargeHostRows, series.front(), series.back(), series.back() / series.front());
     std::printf("memory after twenty such presses (%.0f lines): %.0f MB, %.0f bytes a line\n", lines,
                 (ResidentBytes() - before) / 1e6, (ResidentBytes() - before) / lines);
+    QPlainTextEdit* memo = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowTitle() == "Form1") memo = top->findChild<QPlainTextEdit*>();
+    const double copy = Time([&] {
+      memo->selectAll();
+      memo->copy();
+    });
+    std::printf("select all and copy of that memo: %.0f ms\n", copy);
     fake_platform::Play({.rows = rows});
   }
 

@@ -203,10 +203,14 @@ class MemoEdit final : public QPlainTextEdit {
 
  protected:
   // The memo holds plain text: offering HTML and rich text of a long memo
-  // too would cost the copy, and whoever pastes it, many times as much.
+  // too would cost the copy, and whoever pastes it, many times as much. The
+  // text comes straight from the document, not from a copy of its blocks.
   QMimeData* createMimeDataFromSelection() const override {
+    QString text = textCursor().selectedText();
+    for (QChar& c : text)
+      if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar::LineFeed;
     auto* plain = new QMimeData;
-    plain->setText(textCursor().selection().toPlainText());
+    plain->setText(text);
     return plain;
   }
 
