@@ -30,6 +30,11 @@ class Line {
     end_ = std::copy(text.begin(), text.end(), end_);
     return *this;
   }
+  // Text up to its NUL, copied in one pass rather than measured first.
+  Line& operator<<(const char* text) {
+    while (*text != '\0') *end_++ = *text++;
+    return *this;
+  }
   // printf's "%u"
   Line& Decimal(DWORD value) {
     end_ = std::to_chars(end_, chars_.end(), value).ptr;
