@@ -3,14 +3,16 @@
 
 #include <arpa/inet.h>
 #include <linux/rtnetlink.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <new>
 
 #include "address_rows.h"
+#include "dump_requests.h"
 #include "link_states.h"
 #include "route_socket.h"
 
@@ -21,33 +23,6 @@ constexpr std::size_t kHeaderSize = offsetof(MIB_IPADDRTABLE, table);
 // A busy host may change its table during every dump for a while; past this
 // many tries the caller is told the table cannot be read now.
 constexpr int kDumpAttempts = 8;
-
-class DumpRequest {
- public:
-  explicit DumpRequest(std::uint16_t type) : header_(mnl_nlmsg_put_header(bytes_.data())) {
-    header_->nlmsg_type = type;
-    header_->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  }
-  DumpRequest(const DumpRequest&) = delete;
-  DumpRequest& operator=(const DumpRequest&) = delete;
-
-  nlmsghdr& header() { return *header_; }
-
- private:
-  alignas(nlmsghdr) std::array<char, 64> bytes_{};
-  nlmsghdr* header_;
-};
-
-void AskForAddresses(DumpRequest& request) {
-  auto* family = static_cast<ifaddrmsg*>(mnl_nlmsg_put_extra_header(&request.header(), sizeof(ifaddrmsg)));
-  family->ifa_family = AF_INET;
-}
-
-void AskForLinks(DumpRequest& request) {
-  mnl_nlmsg_put_extra_header(&request.header(), sizeof(ifinfomsg));
-  // Only the flags are wanted; the counters are most of a link message.
-  mnl_attr_put_u32(&request.header(), IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
-}
 
 // Runs a dump to its end, starting over on a fresh socket while the kernel
 // reports that the table changed under it. `restart` forgets what an
@@ -70,12 +45,22 @@ bool DumpWhole(DumpRequest& request, mnl_cb_t onMessage, void* context, Restart 
   return false;
 }
 
+// Faults in the pages of a block about to be written, in one system call
+// rather than a trap each: a large table's first writes are otherwise much
+// of its fill. Only a hint; a kernel without it changes nothing.
+void PrepareToWrite(void* block, std::size_t size) {
+  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) / pageSize * pageSize;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   const std::size_t capacity =
       table != nullptr && size >= kHeaderSize ? (size - kHeaderSize) / sizeof(MIB_IPADDRROW) : 0;
+  if (capacity > 0) PrepareToWrite(table, size);
   AddressRows rows{table != nullptr ? table->table : nullptr, capacity};
-  DumpRequest addresses(RTM_GETADDR);
-  AskForAddresses(addresses);
+  DumpRequest addresses = DumpRequest::Addresses();
   if (!DumpWhole(addresses, OnAddressMessage, &rows, [&] { rows.count = 0; })) return ERROR_GEN_FAILURE;
 
   if (rows.count > (std::numeric_limits<ULONG>::max() - kHeaderSize) / sizeof(MIB_IPADDRROW))
@@ -87,8 +72,7 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   }
 
   LinkStates links;
-  DumpRequest linkRequest(RTM_GETLINK);
-  AskForLinks(linkRequest);
+  DumpRequest linkRequest = DumpRequest::Links();
   if (!DumpWhole(linkRequest, LinkStates::OnLinkMessage, &links, [&] { links.Clear(); })) return ERROR_GEN_FAILURE;
   links.Seal();
 

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -12,8 +13,9 @@ namespace {
 // A reply that has not come by then will not come.
 constexpr timeval kReceiveTimeout{10, 0};
 
-// The kernel dumps in datagrams of up to 32 KiB unless a message needs more.
-constexpr std::size_t kUsualDatagram = 32768;
+// The largest datagram that a buffer has been too small for, which sizes the
+// next socket's buffer.
+std::atomic<std::size_t> largestDatagram{0};
 
 std::uint32_t NextSequence() {
   static std::atomic<std::uint32_t> last{static_cast<std::uint32_t>(std::time(nullptr))};
@@ -25,7 +27,7 @@ std::uint32_t NextSequence() {
 
 }  // namespace
 
-RouteSocket::RouteSocket() : buffer_(kUsualDatagram) {
+RouteSocket::RouteSocket(std::size_t bufferSize) : buffer_(std::max(bufferSize, largestDatagram.load())) {
   socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC);
   if (socket_ == nullptr) return;
   if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0 ||
@@ -49,14 +51,6 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
 
   const int fd = mnl_socket_get_fd(socket_);
   for (;;) {
-    // Peek at the size first: a datagram read into too small a buffer is lost.
-    const ssize_t pending = recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC);
-    if (pending < 0) {
-      if (errno == EINTR) continue;
-      return ReplyStatus::Failed;
-    }
-    if (static_cast<std::size_t>(pending) > buffer_.size()) buffer_.resize(static_cast<std::size_t>(pending));
-
     sockaddr_nl sender{};
     iovec data{buffer_.data(), buffer_.size()};
     msghdr header{};
@@ -64,12 +58,21 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
     header.msg_namelen = sizeof sender;
     header.msg_iov = &data;
     header.msg_iovlen = 1;
-    const ssize_t received = recvmsg(fd, &header, 0);
+    // One read a datagram, straight into the buffer. MSG_TRUNC has it say
+    // the datagram's whole length, so that one cut short, and lost, is known:
+    // the dump starts over with a buffer that holds it.
+    const ssize_t received = recvmsg(fd, &header, MSG_TRUNC);
     if (received < 0) {
       if (errno == EINTR) continue;
       return ReplyStatus::Failed;
     }
-    if (header.msg_flags & MSG_TRUNC) return ReplyStatus::Failed;
+    if (static_cast<std::size_t>(received) > buffer_.size()) {
+      std::size_t largest = largestDatagram.load();
+      while (largest < static_cast<std::size_t>(received) &&
+             !largestDatagram.compare_exchange_weak(largest, static_cast<std::size_t>(received))) {
+      }
+      return ReplyStatus::Interrupted;
+    }
     if (header.msg_namelen != sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0) continue;
 
     const ReplyStatus status =

@@ -3,6 +3,7 @@
 
 #include <libmnl/libmnl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,12 @@
 
 class RouteSocket {
  public:
-  RouteSocket();
+  // The kernel dumps in datagrams of up to 32 KiB unless a message needs more.
+  static constexpr std::size_t kUsualDatagram = 32768;
+
+  // Reads into a buffer of `bufferSize` bytes, or more where a datagram
+  // already needed more.
+  explicit RouteSocket(std::size_t bufferSize = kUsualDatagram);
   ~RouteSocket();
   RouteSocket(const RouteSocket&) = delete;
   RouteSocket& operator=(const RouteSocket&) = delete;
@@ -20,6 +26,8 @@ class RouteSocket {
 
   // Sends `request` as a dump and feeds every message of the reply to
   // `onMessage`. Only datagrams from the kernel are read; others are dropped.
+  // A datagram larger than the buffer makes it Interrupted: the dump is to
+  // start over on a new socket, whose buffer will hold it.
   ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context);
 
  private:

@@ -1,6 +1,7 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 #include <arpa/inet.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,7 +14,9 @@
 #include <sstream>
 #include <vector>
 
+#include "dump_requests.h"
 #include "namespace.h"
+#include "route_socket.h"
 #include "table_rows.h"
 
 namespace {
@@ -191,6 +194,23 @@ TEST_F(KernelTable, OrderFlagSortsByAddressAndOtherwiseKeepsTheKernels) {
                              [](const auto& a, const auto& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); }));
   EXPECT_EQ(Listing(Sorted(kernels)), Listing(Sorted(sorted)));
   EXPECT_NE(Listing(kernels), Listing(sorted)) << "the kernel's own order is not by address here";
+}
+
+int CountAddressMessage(const nlmsghdr* message, void* context) {
+  if (message->nlmsg_type == RTM_NEWADDR) ++*static_cast<int*>(context);
+  return MNL_CB_OK;
+}
+
+// A datagram is read in one call, straight into the buffer: one larger than
+// the buffer is lost, so the dump starts over on a socket whose buffer holds it.
+TEST_F(KernelTable, ADatagramLargerThanTheBufferStartsTheDumpOverWithRoomForIt) {
+  BuildHosts();
+  int messages = 0;
+  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages),
+            ReplyStatus::Interrupted);
+  messages = 0;
+  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages), ReplyStatus::Done);
+  EXPECT_EQ(messages, static_cast<int>(IprouteRows().size()));
 }
 
 // Under constant change, every snapshot is whole or there is none, and a
