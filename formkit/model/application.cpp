@@ -53,7 +53,15 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   } catch (const std::exception& error) {
     ShowException(error);
   }
-  for (TMemo* memo : std::exchange(pendingMemos_, {})) memo->FlushLines();
+  // Handing the gathered lines over can fail too, when the handler's error
+  // was running out of memory: that is shown as well, and the program goes on.
+  for (TMemo* memo : std::exchange(pendingMemos_, {})) {
+    try {
+      memo->FlushLines();
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  }
 }
 
 void TApplication::NoteLinesPending(TMemo& memo) {

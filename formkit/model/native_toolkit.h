@@ -50,7 +50,7 @@ class NativeToolkit {
   // Runs the event loop until the main form's window closes.
   virtual void Run(TForm& main) = 0;
   // A modal error box that names what went wrong.
-  virtual void ShowException(std::string_view message) = 0;
+  virtual void ShowException(const char* message) = 0;
 };
 
 // Made by the native toolkit that the program links; fails with an exception

@@ -373,9 +373,8 @@ class QtToolkit final : public NativeToolkit {
 
   void Run(TForm&) override { QApplication::exec(); }
 
-  void ShowException(std::string_view message) override {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), QMessageBox::Ok,
+  void ShowException(const char* message) override {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromUtf8(message), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
   }

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cwchar>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace formkit {
 namespace {
@@ -45,6 +47,9 @@ HFONT FontOf(const TFont& font) {
   logical.lfItalic = (font.Style & fontItalic) != 0;
   logical.lfUnderline = (font.Style & fontUnderline) != 0;
   logical.lfStrikeOut = (font.Style & fontStrikeOut) != 0;
+  // Where the face is missing, the mapper's stand-in keeps the listing's
+  // columns: a fixed-pitch face, never a proportional one.
+  logical.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   const std::wstring face = Wide(font.Name);
   wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   return CreateFontIndirectW(&logical);
@@ -148,6 +153,17 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Minimized or maximized when whoever started the program asked for it (a
+// shortcut set to run maximized, start /min), for its first window only.
+int ShowState() {
+  static bool first = true;
+  if (!std::exchange(first, false)) return SW_SHOW;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
 class Win32Window final : public OwnedWindow<NativeWindow> {
  public:
   Win32Window(HWND window, TForm& form) : OwnedWindow(window, form) {}
@@ -164,7 +180,7 @@ class Win32Window final : public OwnedWindow<NativeWindow> {
   }
 
   void Show() override {
-    ShowWindow(hwnd(), SW_SHOWDEFAULT);  // minimized or maximized when the launcher asked
+    ShowWindow(hwnd(), ShowState());
     UpdateWindow(hwnd());
     if (!chain_.empty()) SetFocus(chain_.front());
   }
@@ -173,10 +189,30 @@ class Win32Window final : public OwnedWindow<NativeWindow> {
   std::vector<HWND> chain_;
 };
 
+// A multi-line edit control asks the dialog manager for every key, Tab
+// included, so Tab could not leave it, and for its text to be selected
+// whenever the focus tabs in. Here Tab moves the focus on, the caret stays
+// where it was, and Ctrl+A selects all, as in the memo elsewhere.
+LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto original = reinterpret_cast<WNDPROC>(GetPropW(window, L"edit"));
+  constexpr WPARAM kControlA = 1;  // the character that Ctrl+A types
+  if (message == WM_CHAR && wParam == kControlA) {
+    SendMessageW(window, EM_SETSEL, 0, -1);
+    return 0;
+  }
+  if (message != WM_GETDLGCODE) return CallWindowProcW(original, window, message, wParam, lParam);
+  LRESULT code = CallWindowProcW(original, window, message, wParam, lParam) & ~(DLGC_WANTTAB | DLGC_HASSETSEL);
+  const auto* key = reinterpret_cast<const MSG*>(lParam);
+  if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB) code &= ~DLGC_WANTALLKEYS;
+  return code;
+}
+
 class Win32Memo final : public OwnedWindow<NativeMemo> {
  public:
   Win32Memo(HWND window, TMemo& memo) : OwnedWindow(window, memo) {
     SendMessageW(window, EM_SETLIMITTEXT, 0, 0);  // the platform's default stops near 32 KB
+    SetPropW(window, L"edit", reinterpret_cast<HANDLE>(GetWindowLongPtrW(window, GWLP_WNDPROC)));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc));
   }
 
   // One replacement of the empty selection at the end, for all the lines.
@@ -226,6 +262,7 @@ class Win32Toolkit final : public NativeToolkit {
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = kFormClass;
     WNDCLASSEXW panel = form;
+    panel.style = CS_HREDRAW | CS_VREDRAW;  // the caption is centred: a new size moves it
     panel.lpfnWndProc = PanelProc;
     panel.hIcon = nullptr;
     panel.lpszClassName = kPanelClass;
@@ -269,9 +306,10 @@ class Win32Toolkit final : public NativeToolkit {
   }
 
   std::unique_ptr<NativeMemo> CreateMemo(TMemo& memo, NativeControl& parent) override {
+    // The memo wraps long lines at its width, and an edit control with a
+    // horizontal scroll bar never wraps: only the vertical bar is honoured.
     DWORD style = WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL;
     if (memo.ScrollBars == ssVertical || memo.ScrollBars == ssBoth) style |= WS_VSCROLL;
-    if (memo.ScrollBars == ssHorizontal || memo.ScrollBars == ssBoth) style |= WS_HSCROLL;
     HWND window = Child(L"EDIT", L"", style, WS_EX_CLIENTEDGE, memo, parent);
     return std::make_unique<Win32Memo>(window, memo);
   }
@@ -292,8 +330,13 @@ class Win32Toolkit final : public NativeToolkit {
     }
   }
 
-  void ShowException(std::string_view message) override {
-    MessageBoxW(GetActiveWindow(), Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
+  void ShowException(const char* message) override {
+    try {
+      MessageBoxW(GetActiveWindow(), Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the message as it stands rather than none.
+      MessageBoxA(GetActiveWindow(), message, "Error", MB_OK | MB_ICONERROR);
+    }
   }
 
  private:

@@ -20,23 +20,26 @@ const std::vector<MIB_IPADDRROW> kRows = {
 
 std::string ListingText() { return Joined(ListingOf(kRows)); }
 
+struct ClassSearch {
+  const wchar_t* className;
+  HWND found;
+};
+
+// Enumeration callbacks are CALLBACK (stdcall on 32-bit x86), which no
+// lambda converts to: they are functions of their own.
+BOOL CALLBACK FindChildOfClass(HWND child, LPARAM context) {
+  auto& wanted = *reinterpret_cast<ClassSearch*>(context);
+  wchar_t name[32];
+  if (GetClassNameW(child, name, 32) > 0 && _wcsicmp(name, wanted.className) == 0) {
+    wanted.found = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND ChildOfClass(HWND parent, const wchar_t* className) {
-  struct Search {
-    const wchar_t* className;
-    HWND found;
-  } search{className, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM context) -> BOOL {
-        auto& wanted = *reinterpret_cast<Search*>(context);
-        wchar_t name[32];
-        if (GetClassNameW(child, name, 32) > 0 && _wcsicmp(name, wanted.className) == 0) {
-          wanted.found = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ClassSearch search{className, nullptr};
+  EnumChildWindows(parent, FindChildOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -102,8 +105,66 @@ TEST_F(MainWindow, ComesUpAsStoredWithTheFocusOnTheButton) {
   EXPECT_EQ(GetFocus(), button_);
   EXPECT_EQ(MemoText(), "");
   const auto style = GetWindowLongPtrW(memo_, GWL_STYLE);
-  EXPECT_TRUE((style & WS_VSCROLL) && (style & WS_HSCROLL) && (style & ES_MULTILINE) && (style & ES_WANTRETURN));
-  EXPECT_GT(SendMessageW(memo_, EM_GETLIMITTEXT, 0, 0), 0x8000) << "the text limit is lifted";
+  EXPECT_TRUE((style & WS_VSCROLL) && (style & ES_MULTILINE) && (style & ES_WANTRETURN));
+  EXPECT_FALSE((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL)) << "either would stop long lines wrapping";
+  EXPECT_GT(static_cast<ULONG_PTR>(SendMessageW(memo_, EM_GETLIMITTEXT, 0, 0)), 0x8000u) << "the text limit is lifted";
+}
+
+// Keys go through the dialog manager, as the toolkit's message loop sends them.
+void Key(HWND window, HWND to, WPARAM key) {
+  MSG message{to, WM_KEYDOWN, key, 0, 0, {}};
+  if (!IsDialogMessageW(window, &message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+TEST_F(MainWindow, TabGoesFromTheButtonToTheMemoAndBackLeavingTheCaretWhereItWas) {
+  SendMessageW(memo_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+  SendMessageW(memo_, EM_SETSEL, 2, 2);
+  Key(window_, button_, VK_TAB);
+  ASSERT_EQ(GetFocus(), memo_);
+  DWORD start = 0, end = 0;
+  SendMessageW(memo_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 2u) << "tabbing in selects nothing";
+  EXPECT_EQ(end, 2u) << "tabbing in selects nothing";
+  Key(window_, memo_, VK_TAB);
+  EXPECT_EQ(GetFocus(), button_) << "Tab leaves the memo";
+  EXPECT_EQ(MemoText(), "typed") << "and inserts nothing";
+}
+
+TEST_F(MainWindow, ThePanelRedrawsItsWholeStripWhenItsWidthChanges) {
+  RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT outer{0, 0, 600, 500};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT stale{};
+  GetUpdateRect(panel_, &stale, FALSE);
+  EXPECT_EQ(Rect(stale), L"0,0 600x41") << "the caption moved to the new centre";
+}
+
+TEST_F(MainWindow, TheFontAsksForAFixedPitchSoAMissingFaceFallsBackToOne) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_EQ(font.lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
+  EXPECT_EQ(font.lfHeight, -13);
+  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+  // The same request for a face no system has: the mapper's choice is fixed pitch.
+  wcscpy(font.lfFaceName, L"No Face Of This Name");
+  HFONT standIn = CreateFontIndirectW(&font);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(screen, standIn);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SIZE narrow{}, wide{};
+  GetTextExtentPoint32W(screen, L"iiiiiiiiii", 10, &narrow);
+  GetTextExtentPoint32W(screen, L"WWWWWWWWWW", 10, &wide);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(standIn);
+  EXPECT_EQ(narrow.cx, wide.cx) << "i and W have one width";
 }
 
 TEST_F(MainWindow, EachPressAppendsAListing) {
@@ -141,18 +202,17 @@ TEST_F(MainWindow, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
   EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 600x659");
 }
 
+BOOL CALLBACK AddStaticText(HWND child, LPARAM context) {
+  wchar_t name[16], text[256];
+  if (GetClassNameW(child, name, 16) > 0 && _wcsicmp(name, L"STATIC") == 0 && GetWindowTextW(child, text, 256))
+    *reinterpret_cast<std::wstring*>(context) += std::wstring(text) + L"|";
+  return TRUE;
+}
+
 // The texts of a window's static controls, joined by "|".
 std::wstring StaticTexts(HWND window) {
   std::wstring texts;
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM context) -> BOOL {
-        wchar_t name[16], text[256];
-        if (GetClassNameW(child, name, 16) > 0 && _wcsicmp(name, L"STATIC") == 0 && GetWindowTextW(child, text, 256))
-          *reinterpret_cast<std::wstring*>(context) += std::wstring(text) + L"|";
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&texts));
+  EnumChildWindows(window, AddStaticText, reinterpret_cast<LPARAM>(&texts));
   return texts;
 }
 
@@ -177,6 +237,31 @@ TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
   form_->Button1->OnClick = listing;
   Press();
   EXPECT_EQ(MemoText(), ListingText());
+}
+
+TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
+  const TEventHandler listing = form_->Button1->OnClick;
+  form_->Button1->OnClick = [this](TObject*) {
+    form_->Memo1->Lines->Add("gathered before the failure");
+    throw std::bad_alloc();
+  };
+  std::wstring shown;
+  std::thread reader([&shown] {
+    for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
+      HWND box = FindWindowW(L"#32770", nullptr);
+      if (box == nullptr || !IsWindowVisible(box) || StaticTexts(box).empty()) continue;
+      shown = StaticTexts(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return;
+    }
+  });
+  Press();
+  reader.join();
+  EXPECT_NE(shown.find(L"bad_alloc"), std::wstring::npos) << "the box said: " << Narrow(shown);
+  EXPECT_EQ(MemoText(), "gathered before the failure");
+  form_->Button1->OnClick = listing;
+  Press();
+  EXPECT_EQ(MemoText(), "gathered before the failure\n" + ListingText());
 }
 
 TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
