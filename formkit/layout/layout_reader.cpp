@@ -132,11 +132,15 @@ std::string LoadResourceText(const std::string& name) {
   return std::string(static_cast<const char*>(data), SizeofResource(nullptr, found));
 }
 
-// "line L, column C: what" from the parser's own message.
-std::string SyntaxError(const Json::parse_error& error) {
+// "line L, column C: what" from a syntax error's own message; what the
+// parser says of anything else it refuses, such as a number too large for
+// any type, after its "[json.exception...]" tag.
+std::string ParserError(const Json::exception& error) {
   const std::string what = error.what();
   const auto at = what.find("line ");
-  return at == std::string::npos ? "byte " + std::to_string(error.byte) + ": " + what : what.substr(at);
+  if (at != std::string::npos) return what.substr(at);
+  const auto tag = what.find("] ");
+  return ": " + (tag == std::string::npos ? what : what.substr(tag + 2));
 }
 
 }  // namespace
@@ -316,8 +320,9 @@ void LayoutReader::Read(TForm& form, std::string_view text) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    throw LayoutError(resource_ + " " + SyntaxError(error));
+  } catch (const Json::exception& error) {
+    const std::string what = ParserError(error);
+    throw LayoutError(resource_ + (what.starts_with(":") ? "" : " ") + what);
   }
   Reading(resource_, bindings_, form).Root(root);
 }

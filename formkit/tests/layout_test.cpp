@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "TTEST at /class: the form is a TTestForm, not a TForm2"},
         BadLayout{"ControlsThatAreNotAList", R"("tabOrder": 1)", R"("tabOrder": 1, "controls": 7)",
                   "TTEST at /controls/1/controls: Notes.controls: expected a list of controls"},
+        BadLayout{"NumberTooLargeForAnyType", R"("width": 75)", R"("width": 1e999)",
+                  "TTEST: number overflow parsing '1e999'"},
         BadLayout{"TextAfterTheLayout", "  ]\n}\n", "  ]\n}\n{}",
                   "TTEST line 58, column 1: syntax error while parsing value - unexpected '{'; expected end of input"}),
     [](const auto& test) { return test.param.name; });
