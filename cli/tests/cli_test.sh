@@ -29,5 +29,9 @@ expect "an argument" 2 "usage:" "$cli" x
 expect "--help" 2 "usage:" "$cli" --help
 expect "two arguments" 2 "usage:" "$cli" -h extra
 expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
-expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
+if [ -n "$no_large_blocks" ]; then
+  expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
+else
+  echo "skip out of memory: no preloaded malloc under this build's sanitizer"
+fi
 exit $((failures > 0))
