@@ -1,8 +1,12 @@
 // The program: one window that lists the host's IPv4 address table.
+#include <CommandLine.h>
 #include <Main.h>
 #include <formkit.h>
 
-int main() {
+int main(int argc, char** argv) {
+  if (const auto status =
+          AnswerCommandLine(argc, argv, "Shows the host's table of IPv4 interface addresses in a window."))
+    return *status;
   try {
     Application->Initialize();
     Application->CreateForm(Form1);

@@ -1,4 +1,5 @@
 // Prints one listing of the host's IPv4 address table.
+#include <CommandLine.h>
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 
@@ -56,10 +57,8 @@ int List(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    std::fprintf(stderr, "usage: %s (it takes no arguments)\n", argv[0]);
-    return 2;
-  }
+  if (const auto status = AnswerCommandLine(argc, argv, "Prints the host's table of IPv4 interface addresses."))
+    return *status;
   try {
     return List(argv[0]);
   } catch (const std::bad_alloc&) {
