@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: lintian finds nothing to say of it;
+# the metainfo and desktop entry it installs validate; installed with
+# apt-get, its console program on the PATH lists what the build tree's does,
+# man finds both pages, and the program that the desktop entry's Exec line
+# names opens a window that a press fills; purged, it leaves none of its
+# files, and the machine has the packages it had before.
+#
+# Usage (as root): deb_test.sh PACKAGE.deb BUILD-TREE-IPADDRTABLE-CLI
+set -euo pipefail
+deb=$(realpath "$1") built_cli=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skip: installing a package needs root"
+  exit 77
+fi
+name=$(dpkg-deb -f "$deb" Package)
+if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed"; then
+  echo "$name is installed on this machine already; the test leaves it alone" >&2
+  exit 1
+fi
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+silently() { "$@" >/dev/null 2>&1; }
+
+check "lintian --pedantic says nothing" lintian --allow-root --pedantic --info --fail-on error,warning,info,pedantic "$deb"
+
+packages_before=$(dpkg-query -W -f='${Package}\n' | sort)
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
+purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null 2>&1 || true; }
+trap purge EXIT
+
+desktop=$(grep '^/usr/share/applications/.*\.desktop$' <<<"$files")
+metainfo=$(grep '^/usr/share/metainfo/.*\.xml$' <<<"$files")
+check "appstreamcli validates the installed metainfo" silently appstreamcli validate --no-net "$metainfo"
+check "desktop-file-validate passes the installed desktop entry" desktop-file-validate "$desktop"
+check "ipaddrtable-cli on the PATH is the installed one" test "$(command -v ipaddrtable-cli)" = /usr/bin/ipaddrtable-cli
+check "the installed ipaddrtable-cli lists what the build tree's does" \
+  test "$(ipaddrtable-cli)" = "$("$built_cli")"
+check "man finds both pages" silently man -w ipaddrtable ipaddrtable-cli
+program=$(command -v "$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")")
+check "the desktop entry's Exec, $program, opens a window that presses fill" \
+  "$here/../../app/tests/end_to_end.sh" "$program" /usr/bin/ipaddrtable-cli "$(mktemp -d)/screenshot.png"
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null
+trap - EXIT
+left=$(for file in $files; do if [ -e "$file" ]; then echo "$file"; fi; done)
+check "apt-get purge leaves none of its files" test -z "$left"
+check "the machine has the packages it had before" test "$(dpkg-query -W -f='${Package}\n' | sort)" = "$packages_before"
+echo "$failures failed"
+exit $((failures > 0))
