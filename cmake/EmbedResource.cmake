@@ -28,3 +28,15 @@ function(embed_resource target name type file)
     VERBATIM)
   target_sources(${target} PRIVATE ${source})
 endfunction()
+
+# add_version_resource(TARGET DESCRIPTION): on Windows, the program's version
+# resource: the product's name and version, and what the program does.
+function(add_version_resource target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(VERSION_NAME ${target})
+  set(VERSION_DESCRIPTION ${description})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version_${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version_${target}.rc)
+endfunction()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks the shipped 32-bit Windows build without running it: PE32 for i386,
 # the window program a GUI one and the listing program a console one, DLLs
-# from the system only, and the window's resources TFORM1 and MAINICON.
+# from the system only, each with a version resource naming the product and
+# the version, and the window's resources TFORM1 and MAINICON.
 #
-# Usage: inspect_pe.sh BUILD-FOLDER   (the windows-x86 preset's)
+# Usage: inspect_pe.sh BUILD-FOLDER VERSION   (the windows-x86 preset's folder)
 set -euo pipefail
-build=$1
+build=$1 version=$2
 objdump=i686-w64-mingw32-objdump
 system_dlls="gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll user32.dll ws2_32.dll"
 failures=0
@@ -24,6 +25,10 @@ inspect() {  # inspect EXE SUBSYSTEM
   for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$headers"); do
     check "$(basename "$exe") imports $dll, a system DLL" grep -qw "$dll" <<<"$system_dlls"
   done
+  # The version resource's strings: each name, then its value, in UTF-16.
+  strings=$(strings -el "$exe" | tr '\n' '|')
+  check "$(basename "$exe") has a version resource for IPv4 Address Table $version" \
+    grep -qF "|ProductName|IPv4 Address Table|ProductVersion|$version|" <<<"|$strings"
 }
 
 inspect "$build/app/ipaddrtable.exe" "Windows GUI"

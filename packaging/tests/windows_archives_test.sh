@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# What a Windows installer and portable zip hold, read without running them:
+# both programs, each the same as the build's once stripped as a release
+# strips it, and the licence.
+#
+# Usage: windows_archives_test.sh RELEASE-FILES-FOLDER BUILD-FOLDER i686|x86_64
+set -euo pipefail
+files=$1 build=$2 arch=$3
+# As tools/release has it, for strip stamps the files it writes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$(dirname "$0")" log -1 --format=%ct)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+for program in ipaddrtable ipaddrtable-cli; do
+  "$arch-w64-mingw32-strip" -o "$work/$program.exe" "$build/$(test "$program" = ipaddrtable && echo app || echo cli)/$program.exe"
+done
+for archive in "$files"/*.exe "$files"/*.zip; do
+  name=$(basename "$archive")
+  7zz l "$archive" | awk '/^-----/ { listing = !listing; next } listing { print "     " $NF }'
+  rm -rf "$work/out" && 7zz x -o"$work/out" "$archive" >/dev/null
+  for program in ipaddrtable ipaddrtable-cli; do
+    found=$(find "$work/out" -path "*/bin/$program.exe")
+    check "$name holds bin/$program.exe, the build's" cmp -s "$found" "$work/$program.exe"
+  done
+  check "$name holds the licence" test -n "$(find "$work/out" -name LICENSE.txt)"
+done
+echo "$failures failed"
+exit $((failures > 0))
