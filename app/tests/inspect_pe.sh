@@ -9,12 +9,7 @@ set -euo pipefail
 build=$1 version=$2
 objdump=i686-w64-mingw32-objdump
 system_dlls="gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll user32.dll ws2_32.dll"
-failures=0
-check() {  # check DESCRIPTION CONDITION...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../../tools/checks.sh"
 
 inspect() {  # inspect EXE SUBSYSTEM
   local exe=$1 subsystem=$2 headers dll
@@ -40,5 +35,4 @@ resources=$("$objdump" -p "$build/app/ipaddrtable.exe" | sed -n '/The .rsrc Reso
   awk '/^[0-9a-f]+   Entry: ID:/ { type = $4 } /Entry: name:/ { print type, $(NF - 2) }' | tr -d ,)
 check "the stored layout TFORM1 is an RCDATA resource" grep -qx "0x00000a TFORM1" <<<"$resources"
 check "the icon MAINICON is an icon group resource" grep -qx "0x00000e MAINICON" <<<"$resources"
-echo "$failures failed"
-exit $((failures > 0))
+finish

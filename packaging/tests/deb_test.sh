@@ -19,12 +19,7 @@ if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok instal
   echo "$name is installed on this machine already; the test leaves it alone" >&2
   exit 1
 fi
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$here/../../tools/checks.sh"
 silently() { "$@" >/dev/null 2>&1; }
 
 check "lintian --pedantic says nothing" lintian --allow-root --pedantic --info --fail-on error,warning,info,pedantic "$deb"
@@ -52,5 +47,4 @@ trap - EXIT
 left=$(for file in $files; do if [ -e "$file" ]; then echo "$file"; fi; done)
 check "apt-get purge leaves none of its files" test -z "$left"
 check "the machine has the packages it had before" test "$(dpkg-query -W -f='${Package}\n' | sort)" = "$packages_before"
-echo "$failures failed"
-exit $((failures > 0))
+finish

@@ -10,12 +10,7 @@ files=$1 build=$2 arch=$3
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$(dirname "$0")" log -1 --format=%ct)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../../tools/checks.sh"
 for program in ipaddrtable ipaddrtable-cli; do
   "$arch-w64-mingw32-strip" -o "$work/$program.exe" "$build/$(test "$program" = ipaddrtable && echo app || echo cli)/$program.exe"
 done
@@ -29,5 +24,4 @@ for archive in "$files"/*.exe "$files"/*.zip; do
   done
   check "$name holds the licence" test -n "$(find "$work/out" -name LICENSE.txt)"
 done
-echo "$failures failed"
-exit $((failures > 0))
+finish

@@ -14,12 +14,7 @@ if [ "$bits" = 64 ]; then program_files="Program Files" view=/reg:64; else progr
 folder="$drive_c/$program_files/ipaddrtable"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table/IPv4 Address Table.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable'
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../../tools/checks.sh"
 registered() { "$emulator" reg query "$key" "$view" >/dev/null 2>&1; }
 unregistered() { ! registered; }
 listing() { "$emulator" "$1" | tr -d '\r'; }
@@ -38,5 +33,4 @@ wineserver --wait
 check "the uninstaller removes the programs" test ! -e "$folder/bin"
 check "the uninstaller removes the shortcut" test ! -e "$shortcut"
 check "the uninstaller removes the entry" unregistered
-echo "$failures failed"
-exit $((failures > 0))
+finish

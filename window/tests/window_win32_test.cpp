@@ -216,11 +216,11 @@ std::wstring StaticTexts(HWND window) {
   return texts;
 }
 
-TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
-  const TEventHandler listing = form_->Button1->OnClick;
-  form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
+// The texts of the error box that `action` shows. The box is modal: another
+// thread reads it and presses OK.
+template <typename Action>
+std::wstring ErrorBoxShownBy(Action action) {
   std::wstring shown;
-  // The box is modal: another thread reads it and presses OK.
   std::thread reader([&shown] {
     for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
       // The box exists a moment before its text does: wait for both.
@@ -231,8 +231,15 @@ TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
       return;
     }
   });
-  Press();
+  action();
   reader.join();
+  return shown;
+}
+
+TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
+  const TEventHandler listing = form_->Button1->OnClick;
+  form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
+  const std::wstring shown = ErrorBoxShownBy([this] { Press(); });
   EXPECT_NE(shown.find(L"the handler failed|"), std::wstring::npos) << "the box said: " << Narrow(shown);
   form_->Button1->OnClick = listing;
   Press();
@@ -245,18 +252,7 @@ TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
     form_->Memo1->Lines->Add("gathered before the failure");
     throw std::bad_alloc();
   };
-  std::wstring shown;
-  std::thread reader([&shown] {
-    for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
-      HWND box = FindWindowW(L"#32770", nullptr);
-      if (box == nullptr || !IsWindowVisible(box) || StaticTexts(box).empty()) continue;
-      shown = StaticTexts(box);
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
-      return;
-    }
-  });
-  Press();
-  reader.join();
+  const std::wstring shown = ErrorBoxShownBy([this] { Press(); });
   EXPECT_NE(shown.find(L"bad_alloc"), std::wstring::npos) << "the box said: " << Narrow(shown);
   EXPECT_EQ(MemoText(), "gathered before the failure");
   form_->Button1->OnClick = listing;
