@@ -149,6 +149,9 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(GetPropW(window, L"font"));
+    case WM_NCDESTROY:  // a window's last message: its properties go with it
+      RemovePropW(window, L"font");
+      break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -200,6 +203,7 @@ LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     SendMessageW(window, EM_SETSEL, 0, -1);
     return 0;
   }
+  if (message == WM_NCDESTROY) RemovePropW(window, L"edit");  // a window's last message
   if (message != WM_GETDLGCODE) return CallWindowProcW(original, window, message, wParam, lParam);
   LRESULT code = CallWindowProcW(original, window, message, wParam, lParam) & ~(DLGC_WANTTAB | DLGC_HASSETSEL);
   const auto* key = reinterpret_cast<const MSG*>(lParam);
