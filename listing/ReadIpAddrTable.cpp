@@ -16,9 +16,10 @@ IpAddrTable ReadIpAddrTable() {
     if (result == NO_ERROR) return table;
     // The table grew since its size was taken, and the failed fill stored the
     // size it needs now. A table that grows once tends to go on growing, so
-    // the next block also has room for as much growth again.
+    // the next block also has room for that growth again, twice as much room
+    // at each further try.
     if (result != ERROR_INSUFFICIENT_BUFFER || size <= offered) return {};
-    size += size - offered;
+    size += (size - offered) << fill;
   }
   return {};
 }

@@ -69,9 +69,9 @@ const FailureCase kFailures[] = {
     // Each growth outruns the room the last one left.
     {"TableKeepsGrowing",
      Script{.rows = {kFirstInterface},
-            .growth = {std::vector(1, kSecondInterface), std::vector(2, kSecondInterface),
-                       std::vector(4, kSecondInterface), std::vector(8, kSecondInterface),
-                       std::vector(16, kSecondInterface), std::vector(32, kSecondInterface)}},
+            .growth = {std::vector(1, kSecondInterface), std::vector(4, kSecondInterface),
+                       std::vector(16, kSecondInterface), std::vector(64, kSecondInterface),
+                       std::vector(256, kSecondInterface), std::vector(1024, kSecondInterface)}},
      5},
     {"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
 };
