@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
