@@ -15,6 +15,6 @@ struct ProcessHeapRelease {
 using IpAddrTable = std::unique_ptr<MIB_IPADDRTABLE, ProcessHeapRelease>;
 
 // Asks the platform for the table's size, then for the table; when the table
-// grew in between, again with the size the fill reports, a few times at most.
+// grew in between, again with the size the fill reports, for up to a second.
 // Yields nothing when an allocation or a fill fails otherwise.
 IpAddrTable ReadIpAddrTable();

@@ -47,6 +47,20 @@ TEST(ReadIpAddrTable, ATableThatGrewAfterTheProbeIsReadAgainAtItsNewSize) {
   EXPECT_EQ(Recorded().blocksLive, fake_platform::HeapIsScripted() ? 1u : 0u) << "the first block went back";
 }
 
+// Each growth outruns the room the last one left, but the table stops growing
+// in the end, and a read that gives up before then has failed a busy host.
+TEST(ReadIpAddrTable, ATableThatOutgrowsManyFillsIsReadOnceItStops) {
+  Play(Script{.rows = {kFirstInterface},
+              .growth = {std::vector(1, kSecondInterface), std::vector(8, kSecondInterface),
+                         std::vector(64, kSecondInterface), std::vector(512, kSecondInterface),
+                         std::vector(4096, kSecondInterface), std::vector(32768, kSecondInterface)}});
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->dwNumEntries, 1u + 1 + 8 + 64 + 512 + 4096 + 32768);
+  EXPECT_EQ(Recorded().fills, 7);
+  EXPECT_EQ(Recorded().blocksLive, fake_platform::HeapIsScripted() ? 1u : 0u) << "the outgrown blocks went back";
+}
+
 TEST(ReadIpAddrTable, AProbeThatReportsNoSizeIsMendedByTheFill) {
   Play(Script{.rows = {kFirstInterface}, .probedSize = 0});
   const IpAddrTable table = ReadIpAddrTable();
@@ -66,13 +80,6 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 const FailureCase kFailures[] = {
     {"FillFails", Script{.rows = {kFirstInterface}, .fillResult = ERROR_GEN_FAILURE}, 1},
     {"FillWantsNoMoreThanItWasGiven", Script{.rows = {kFirstInterface}, .fillResult = ERROR_INSUFFICIENT_BUFFER}, 1},
-    // Each growth outruns the room the last one left.
-    {"TableKeepsGrowing",
-     Script{.rows = {kFirstInterface},
-            .growth = {std::vector(1, kSecondInterface), std::vector(4, kSecondInterface),
-                       std::vector(16, kSecondInterface), std::vector(64, kSecondInterface),
-                       std::vector(256, kSecondInterface), std::vector(1024, kSecondInterface)}},
-     5},
     {"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
 };
 

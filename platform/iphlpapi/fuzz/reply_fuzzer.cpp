@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     states.Seal();
     states.Connected(1);
   } else {
-    std::vector<MIB_IPADDRROW> rows(2);  // smaller than many replies, to drive the counting path
-    AddressRows sink{rows.data(), rows.size()};
+    AddressRows sink;
     ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
   }
   return 0;

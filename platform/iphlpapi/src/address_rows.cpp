@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -78,12 +79,6 @@ int OnAddressMessage(const nlmsghdr* message, void* context) {
   if (header->ifa_family != AF_INET) return MNL_CB_OK;
   if (header->ifa_prefixlen > 32) return MNL_CB_ERROR;
 
-  // A row past the block's end is only counted: the caller needs the size.
-  if (rows.count >= rows.capacity) {
-    ++rows.count;
-    return MNL_CB_OK;
-  }
-
   AddressAttributes attributes;
   attributes.flags = header->ifa_flags;  // IFA_FLAGS, where present, extends these
   if (!ReadAttributes(message, attributes)) return MNL_CB_ERROR;
@@ -91,13 +86,14 @@ int OnAddressMessage(const nlmsghdr* message, void* context) {
   const nlattr* address = attributes.local != nullptr ? attributes.local : attributes.address;
   if (address == nullptr) return MNL_CB_ERROR;
 
-  MIB_IPADDRROW& row = rows.rows[rows.count++];
-  row.dwAddr = NetworkOrder(address);
-  row.dwIndex = header->ifa_index;
-  row.dwMask = MaskOfPrefix(header->ifa_prefixlen);
-  row.dwBCastAddr = attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0;
-  row.dwReasmSize = kReassemblySize;
-  row.unused1 = 0;
-  row.wType = TypeOf(attributes.flags);
+  // No exception may cross libmnl's C frames.
+  try {
+    rows.rows.push_back(MIB_IPADDRROW{NetworkOrder(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
+                                      attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0,
+                                      kReassemblySize, 0, TypeOf(attributes.flags)});
+  } catch (const std::bad_alloc&) {
+    rows.outOfMemory = true;
+    return MNL_CB_ERROR;
+  }
   return MNL_CB_OK;
 }

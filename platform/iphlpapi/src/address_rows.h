@@ -5,14 +5,12 @@
 #include <iphlpapi.h>
 #include <libmnl/libmnl.h>
 
-#include <cstddef>
+#include <vector>
 
-// Fills up to `capacity` rows in place and counts every address, so that a
-// caller whose block is too small learns how many rows it needs.
+// The rows of one dump, in the kernel's order.
 struct AddressRows {
-  MIB_IPADDRROW* rows = nullptr;
-  std::size_t capacity = 0;
-  std::size_t count = 0;
+  std::vector<MIB_IPADDRROW> rows;
+  bool outOfMemory = false;  // a row found no room; the dump is refused
 };
 
 // An mnl_cb_t over an AddressRows. Refuses a message that is malformed in

@@ -4,13 +4,19 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <new>
 
 int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
   auto& states = *static_cast<LinkStates*>(context);
   if (message->nlmsg_type != RTM_NEWLINK) return MNL_CB_OK;
   if (mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg)) return MNL_CB_ERROR;
   const auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
-  states.flags_.emplace_back(static_cast<DWORD>(header->ifi_index), header->ifi_flags);
+  // No exception may cross libmnl's C frames.
+  try {
+    states.flags_.emplace_back(static_cast<DWORD>(header->ifi_index), header->ifi_flags);
+  } catch (const std::bad_alloc&) {
+    return MNL_CB_ERROR;
+  }
   return MNL_CB_OK;
 }
 

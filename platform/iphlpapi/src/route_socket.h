@@ -30,6 +30,10 @@ class RouteSocket {
   // start over on a new socket, whose buffer will hold it.
   ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context);
 
+  // How many dumps this process has asked the kernel for, so that a test can
+  // tell a dump made from one spared.
+  static unsigned long DumpsRequested();
+
  private:
   mnl_socket* socket_ = nullptr;
   std::uint32_t portid_ = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -213,6 +214,42 @@ TEST_F(KernelTable, ADatagramLargerThanTheBufferStartsTheDumpOverWithRoomForIt) 
   EXPECT_EQ(messages, static_cast<int>(IprouteRows().size()));
 }
 
+// A shell loop that adds the /32 addresses 203.0.113.1 to .N to a link and
+// deletes them again, over and over, until the object goes.
+class Churn {
+ public:
+  Churn(const std::string& link, int addresses) {
+    const std::string adds = testing::TempDir() + "churn-add", deletes = testing::TempDir() + "churn-del";
+    {
+      std::ofstream add(adds), del(deletes);
+      for (int host = 1; host <= addresses; ++host) {
+        add << "address add 203.0.113." << host << "/32 dev " << link << "\n";
+        del << "address del 203.0.113." << host << "/32 dev " << link << "\n";
+      }
+    }
+    loop_ = fork();
+    if (loop_ == 0) {
+      setpgid(0, 0);
+      const std::string loop = "while :; do ip -force -batch " + adds + "; ip -force -batch " + deletes + "; done";
+      execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (loop_ > 0) setpgid(loop_, loop_);
+  }
+  ~Churn() {
+    if (loop_ <= 0) return;
+    kill(-loop_, SIGKILL);
+    kill(loop_, SIGKILL);
+    waitpid(loop_, nullptr, 0);
+  }
+  Churn(const Churn&) = delete;
+  Churn& operator=(const Churn&) = delete;
+  bool Running() const { return loop_ > 0; }
+
+ private:
+  pid_t loop_ = -1;
+};
+
 // Under constant change, every snapshot is whole or there is none, and a
 // table that grew between the size probe and the fill is read again: only a
 // burst of additions that outruns every fill leaves a press with nothing.
@@ -222,23 +259,8 @@ TEST_F(KernelTable, SnapshotsStayWholeWhileAddressesComeAndGo) {
   Ip("link set c1 up");
   Ip("address add 192.0.2.1/24 dev c0");
   Ip("address add 198.51.100.1/24 dev c1");
-  constexpr int kChurning = 50;
-  const std::string adds = testing::TempDir() + "churn-add", deletes = testing::TempDir() + "churn-del";
-  {
-    std::ofstream add(adds), del(deletes);
-    for (int host = 1; host <= kChurning; ++host) {
-      add << "address add 203.0.113." << host << "/32 dev c0\n";
-      del << "address del 203.0.113." << host << "/32 dev c0\n";
-    }
-  }
-  const pid_t churn = fork();
-  ASSERT_GE(churn, 0);
-  if (churn == 0) {
-    const std::string loop = "while :; do ip -force -batch " + adds + "; ip -force -batch " + deletes + "; done";
-    execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(churn, churn);
+  const Churn churn("c0", 50);
+  ASSERT_TRUE(churn.Running());
 
   const DWORD c0 = if_nametoindex("c0"), c1 = if_nametoindex("c1");
   int whole = 0, none = 0, sizes = 0;
@@ -269,15 +291,75 @@ TEST_F(KernelTable, SnapshotsStayWholeWhileAddressesComeAndGo) {
     EXPECT_EQ(fixed, 2) << "an address that stayed throughout is missing from a snapshot";
     ++whole;
   }
-  kill(-churn, SIGKILL);
-  kill(churn, SIGKILL);
-  waitpid(churn, nullptr, 0);
   sizes = static_cast<int>(seenSizes.size());
   RecordProperty("whole", whole);
   RecordProperty("none", none);
   std::printf("%d whole snapshots of %d sizes, %d calls yielded none\n", whole, sizes, none);
   EXPECT_LE(none, 20) << "reads fail where the table only grew";
   EXPECT_GT(sizes, 1) << "the table never changed between snapshots";
+}
+
+// The kernel resumes a dump in a link's list of addresses by position. New
+// primary addresses go in before the secondaries, so a dump that resumes
+// after one came or went skips a secondary or sends one twice, and the
+// kernel does not always flag it. Every read must be of a table the kernel
+// held: each of the fixed addresses exactly once, and no read given up.
+TEST_F(KernelTable, AddressesThatStayAreListedOnceEachWhileOthersComeAndGoBeforeThem) {
+  Ip("link add d0 type veth peer name d1");
+  Ip("link set d0 up");
+  Ip("link set d1 up");
+  const std::string fixedBatch = testing::TempDir() + "fixed";
+  {
+    std::ofstream fixed(fixedBatch);
+    for (int host = 1; host <= 100; ++host) fixed << "address add 198.51.100." << host << "/24 dev d0\n";
+  }
+  Ip("-batch " + fixedBatch);
+  const Churn churn("d0", 200);
+  ASSERT_TRUE(churn.Running());
+
+  int failed = 0, wrong = 0;
+  for (int read = 0; read < 300; ++read) {
+    const IpAddrTable table = ReadIpAddrTable();
+    if (!table) {
+      ++failed;
+      continue;
+    }
+    std::map<DWORD, int> seen;
+    for (const MIB_IPADDRROW& row : RowsOf(*table))
+      if ((ntohl(row.dwAddr) >> 8) == (ntohl(Address("198.51.100.0")) >> 8)) ++seen[row.dwAddr];
+    const bool onceEach = seen.size() == 100 &&
+                          std::all_of(seen.begin(), seen.end(), [](const auto& entry) { return entry.second == 1; });
+    if (!onceEach) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "reads whose fixed addresses were not there exactly once each";
+  EXPECT_EQ(failed, 0) << "reads given up while the kernel kept answering";
+}
+
+// A size probe's dump serves the fill that follows it while no address came
+// or went; one that did makes the fill dump again, and find it.
+TEST_F(KernelTable, FillIsServedFromTheProbesDumpUnlessAnAddressChanged) {
+  Ip("link add i0 type ifb");
+  Ip("address add 192.0.2.1/24 dev i0");
+  std::vector<DWORD> block(64);
+  auto* table = reinterpret_cast<PMIB_IPADDRTABLE>(block.data());
+
+  ULONG size = 0;
+  unsigned long before = RouteSocket::DumpsRequested();
+  ASSERT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  size = static_cast<ULONG>(block.size() * sizeof(DWORD));
+  ASSERT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(RouteSocket::DumpsRequested() - before, 2u) << "one dump of the addresses and one of the links";
+  EXPECT_EQ(table->dwNumEntries, 1u);
+
+  size = 0;
+  before = RouteSocket::DumpsRequested();
+  ASSERT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  Ip("address add 198.51.100.1/24 dev i0");
+  size = static_cast<ULONG>(block.size() * sizeof(DWORD));
+  ASSERT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(RouteSocket::DumpsRequested() - before, 3u) << "the addresses dumped again after the change";
+  ASSERT_EQ(table->dwNumEntries, 2u);
+  EXPECT_EQ(table->table[1].dwAddr, Address("198.51.100.1"));
 }
 
 }  // namespace

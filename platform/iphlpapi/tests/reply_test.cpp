@@ -93,12 +93,10 @@ struct Parsed {
   std::vector<MIB_IPADDRROW> rows;
 };
 
-Parsed ParseAddresses(const std::vector<char>& datagram, std::size_t capacity = 4) {
-  std::vector<MIB_IPADDRROW> rows(capacity);
-  AddressRows sink{rows.data(), rows.size()};
+Parsed ParseAddresses(const std::vector<char>& datagram) {
+  AddressRows sink;
   const ReplyStatus status = ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
-  rows.resize(std::min(sink.count, capacity));
-  return {status, rows};
+  return {status, std::move(sink.rows)};
 }
 
 struct RowCase {
@@ -239,19 +237,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyStatus::More}),
     [](const auto& test) { return test.param.name; });
 
-TEST(Reply, SkipsOtherFamiliesAndCountsRowsPastTheBlock) {
+TEST(Reply, SkipsOtherFamiliesAndKeepsTheKernelsOrder) {
   Message v6 = AddressMessage({.family = AF_INET6});
-  Message first = AddressMessage({.local = "192.0.2.1"});
-  Message second = AddressMessage({.local = "192.0.2.2"});
-  Message third = AddressMessage({.local = "192.0.2.3"});
+  Message first = AddressMessage({.local = "192.0.2.3"});
+  Message second = AddressMessage({.local = "192.0.2.1"});
+  Message third = AddressMessage({.local = "192.0.2.2"});
   Message done = Done();
-  std::vector<MIB_IPADDRROW> rows(2);
-  AddressRows sink{rows.data(), rows.size()};
-  const auto datagram = Datagram({v6.get(), first.get(), second.get(), third.get(), done.get()});
-  ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink), ReplyStatus::Done);
-  EXPECT_EQ(sink.count, 3u);
-  EXPECT_EQ(rows[0].dwAddr, Address("192.0.2.1"));
-  EXPECT_EQ(rows[1].dwAddr, Address("192.0.2.2"));
+  const Parsed parsed = ParseAddresses(Datagram({v6.get(), first.get(), second.get(), third.get(), done.get()}));
+  ASSERT_EQ(parsed.status, ReplyStatus::Done);
+  ASSERT_EQ(parsed.rows.size(), 3u);
+  EXPECT_EQ(parsed.rows[0].dwAddr, Address("192.0.2.3"));
+  EXPECT_EQ(parsed.rows[1].dwAddr, Address("192.0.2.1"));
+  EXPECT_EQ(parsed.rows[2].dwAddr, Address("192.0.2.2"));
 }
 
 TEST(LinkStates, ConnectedOnlyWhenUpAndRunning) {
