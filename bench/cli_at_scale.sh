@@ -1,28 +1,45 @@
 #!/usr/bin/env bash
-# Times ipaddrtable-cli on one network namespace holding 10,000 and then
-# 100,000 IPv4 addresses, against two references, and prints the ratios:
-#   - the floor: dump_floor, which makes the same three dumps as a snapshot
-#     and only reads them to their end; compared in CPU time (user + system);
+# Times ipaddrtable-cli on a network namespace of 10,000, 50,000 and 100,000
+# IPv4 addresses laid out two ways, against references, and prints ratios:
+#   - spread: 768 addresses on each of many bridges (a host with many links);
+#   - one link: every address on one veth (a hosting or anycast server),
+#     where the kernel's dump of a link resumes each datagram by walking past
+#     what it sent, so its cost grows with the square of the addresses.
+# The references, in the same runs, taken in turns:
+#   - the floor: dump_floor, the two dumps a snapshot needs (the addresses and
+#     the links) read to their end and nothing else; and dump_floor
+#     --with-probe, which dumps the addresses twice as a size probe and a
+#     fill each dumping them would; compared in CPU time (user + system);
 #   - `ip -4 -o addr show`; compared in wall time.
 #
-# Usage (as root): bench/cli_at_scale.sh [BUILD-DIR]   (default build/release)
-# The namespace is private to this run and gone when it ends. Addresses come
-# from the documentation ranges, the same 768 on each of many bridges; nothing
-# is sent anywhere.
+# Usage (as root): bench/cli_at_scale.sh [BUILD-DIR [BASELINE-CLI]]
+#   BUILD-DIR defaults to build/release; BASELINE-CLI, another build of
+#   ipaddrtable-cli (say, of an earlier commit) to race in the same turns.
+# RUNS sets the runs per command (default 21). The namespaces are private to
+# this run and gone when it ends. Addresses come from the documentation
+# ranges only (on one link, each local address with many peers); nothing is
+# sent anywhere.
 set -euo pipefail
 
 build=$(realpath "${1:-build/release}")
+baseline=${2:+$(realpath "$2")}
 cli=$build/cli/ipaddrtable-cli floor=$build/bench/dump_floor
+runs=${RUNS:-21}
 if [ -z "${IPADDRTABLE_BENCH_NETNS:-}" ]; then
-  IPADDRTABLE_BENCH_NETNS=1 exec unshare --net "$0" "$build"
+  for layout in spread one-link; do
+    IPADDRTABLE_BENCH_NETNS=$layout unshare --net "$0" "$@"
+  done
+  exit 0
 fi
+layout=$IPADDRTABLE_BENCH_NETNS
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+ranges=(192.0.2 198.51.100 203.0.113)
 
 bridges=0
 # Grows the namespace to $1 addresses, one `ip -batch` for all of them.
-grow_to() {
+grow_spread() {
   local target=$1 have batch=$work/batch
   have=$(ip -4 -o addr show | wc -l)
   : >"$batch"
@@ -30,7 +47,7 @@ grow_to() {
     bridges=$((bridges + 1))
     echo "link add br$bridges type bridge" >>"$batch"
     echo "link set br$bridges up" >>"$batch"
-    for net in 192.0.2 198.51.100 203.0.113; do
+    for net in "${ranges[@]}"; do
       for host in $(seq 0 255); do
         [ "$have" -ge "$target" ] && break 2
         echo "address add $net.$host/24 dev br$bridges" >>"$batch"
@@ -39,6 +56,22 @@ grow_to() {
     done
   done
   ip -batch "$batch"
+}
+
+# The same, every address on the veth l0: local addresses with peers, each
+# pair once (768 peers to a local address).
+grow_one_link() {
+  local target=$1 have
+  ip link show l0 >/dev/null 2>&1 || { ip link add l0 type veth peer name l1 && ip link set l0 up && ip link set l1 up; }
+  have=$(ip -4 -o addr show | wc -l)
+  awk -v have="$have" -v target="$target" 'BEGIN {
+    split("192.0.2 198.51.100 203.0.113", net, " ")
+    for (i = have; i < target; i++) {
+      l = int(i / 768); p = i % 768
+      printf "address add %s.%d peer %s.%d dev l0\n", net[int(l / 256) + 1], l % 256, net[int(p / 256) + 1], p % 256
+    }
+  }' >"$work/batch"
+  ip -batch "$work/batch"
 }
 
 # race RUNS COMMAND...: runs the commands in turn, RUNS times each, and prints
@@ -63,21 +96,21 @@ race() {
               END { for (c = 1; c in n; c++) print median(wall, c, n[c]), median(cpu, c, n[c]) }'
 }
 
-runs=41
-declare -A ours
-for size in 10000 100000; do
+for size in 10000 50000 100000; do
   SECONDS=0
-  grow_to "$size"
-  printf 'namespace holds %d addresses (built in %d s)\n' "$(ip -4 -o addr show | wc -l)" "$SECONDS"
+  if [ "$layout" = spread ]; then grow_spread "$size"; else grow_one_link "$size"; fi
+  printf '%s, %d addresses (built in %d s):\n' "$layout" "$(ip -4 -o addr show | wc -l)" "$SECONDS"
   [ "$("$cli" | grep -c '^dwAddr')" -eq "$size" ] || { echo "ipaddrtable-cli did not list $size rows" >&2; exit 1; }
-  race 3 "$cli" "$floor" "ip -4 -o addr show" >/dev/null  # warm up
-  { read -r cli_wall cli_cpu; read -r floor_wall floor_cpu; read -r ip_wall ip_cpu; } < <(race "$runs" "$cli" "$floor" "ip -4 -o addr show")
-  ours[$size]=$cli_cpu
-  awk -v n="$size" -v r="$runs" -v cw="$cli_wall" -v cc="$cli_cpu" -v fc="$floor_cpu" -v iw="$ip_wall" 'BEGIN {
-    printf "at %d addresses, medians of %d: CPU time ipaddrtable-cli %.1f ms, the dumps alone %.1f ms, ratio %.2f\n",
-           n, r, cc * 1000, fc * 1000, cc / fc
-    printf "at %d addresses, medians of %d: wall time ipaddrtable-cli %.1f ms, ip -4 -o addr show %.1f ms, ratio %.2f\n",
-           n, r, cw * 1000, iw * 1000, cw / iw }'
+  commands=("$cli" "$floor" "$floor --with-probe" "ip -4 -o addr show")
+  [ -n "$baseline" ] && commands+=("$baseline")
+  race 2 "${commands[@]}" >/dev/null  # warm up
+  race "$runs" "${commands[@]}" >"$work/times"
+  { read -r cw cc; read -r _ fc; read -r _ pc; read -r iw _; read -r bw bc || true; } <"$work/times"
+  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v pc="$pc" -v iw="$iw" -v bw="${bw:-}" -v bc="${bc:-}" 'BEGIN {
+    printf "  medians of %d, CPU time: ipaddrtable-cli %.1f ms; floor %.1f ms (ratio %.2f); floor with a probe dump %.1f ms (ratio %.2f)\n",
+           r, cc * 1000, fc * 1000, cc / fc, pc * 1000, cc / pc
+    printf "  medians of %d, wall time: ipaddrtable-cli %.1f ms; ip -4 -o addr show %.1f ms (ratio %.2f)\n",
+           r, cw * 1000, iw * 1000, cw / iw
+    if (bw != "") printf "  medians of %d, baseline: wall %.1f ms (ratio %.2f to ip), CPU %.1f ms; this build to it: wall %.2f, CPU %.2f\n",
+           r, bw * 1000, bw / iw, bc * 1000, cw / bw, cc / bc }'
 done
-awk -v small="${ours[10000]}" -v large="${ours[100000]}" \
-  'BEGIN { printf "ipaddrtable-cli at 100,000 against 10,000 addresses: %.1f times the CPU time\n", large / small }'

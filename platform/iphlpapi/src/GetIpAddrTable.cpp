@@ -3,14 +3,11 @@
 
 #include <arpa/inet.h>
 #include <linux/rtnetlink.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -52,7 +49,7 @@ std::optional<NamespaceId> CurrentNamespace() {
 // long as the watch has heard of no change, they are still the table.
 struct AddressSnapshot {
   ChangeWatch watch;
-  std::vector<MIB_IPADDRROW> rows;
+  AddressRows rows;
 };
 
 // What a call that only learned the size saw, kept for the fill that follows
@@ -108,16 +105,6 @@ std::optional<ChangeWatch> DumpQuietly(std::unique_ptr<RouteSocket>& socket, Dum
   return std::nullopt;
 }
 
-// Faults in the pages of a block about to be written, in one system call
-// rather than a trap each: a large table's first writes are otherwise much
-// of its fill. Only a hint; a kernel without it changes nothing.
-void PrepareToWrite(void* block, std::size_t size) {
-  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
-  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) / pageSize * pageSize;
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-}
-
 DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   const Clock::time_point deadline = Clock::now() + kPatience;
   const std::optional<NamespaceId> here = CurrentNamespace();
@@ -125,12 +112,12 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   std::unique_ptr<RouteSocket> socket;
   for (;;) {
     if (!snapshot || snapshot->watch.Changed()) {
-      AddressRows rows;
+      AddressRows rows = snapshot ? std::move(snapshot->rows) : AddressRows{};  // its blocks, if any, serve again
       std::optional<ChangeWatch> watch = DumpQuietly(
-          socket, DumpRequest::Addresses(), RTMGRP_IPV4_IFADDR, OnAddressMessage, &rows, [&] { rows.rows.clear(); },
+          socket, DumpRequest::Addresses(), RTMGRP_IPV4_IFADDR, OnAddressMessage, &rows, [&] { rows.Clear(); },
           deadline);
       if (!watch) return rows.outOfMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_GEN_FAILURE;
-      snapshot.emplace(AddressSnapshot{std::move(*watch), std::move(rows.rows)});
+      snapshot.emplace(AddressSnapshot{std::move(*watch), std::move(rows)});
     }
     const std::size_t count = snapshot->rows.size();
     if (count > (std::numeric_limits<ULONG>::max() - kHeaderSize) / sizeof(MIB_IPADDRROW))
@@ -158,7 +145,7 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
     PrepareToWrite(table, needed);
     MIB_IPADDRROW* const first = table->table;
     MIB_IPADDRROW* const last = first + count;
-    if (count > 0) std::memcpy(first, snapshot->rows.data(), count * sizeof(MIB_IPADDRROW));
+    snapshot->rows.CopyTo(first);
     for (MIB_IPADDRROW* row = first; row != last; ++row)
       if (!links.Connected(row->dwIndex)) row->wType |= MIB_IPADDR_DISCONNECTED;
     if (sorted) {

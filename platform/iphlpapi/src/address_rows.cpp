@@ -5,6 +5,10 @@
 #include <linux/rtnetlink.h>
 
 #include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -88,12 +92,34 @@ int OnAddressMessage(const nlmsghdr* message, void* context) {
 
   // No exception may cross libmnl's C frames.
   try {
-    rows.rows.push_back(MIB_IPADDRROW{NetworkOrder(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
-                                      attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0,
-                                      kReassemblySize, 0, TypeOf(attributes.flags)});
+    rows.Append(MIB_IPADDRROW{NetworkOrder(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
+                              attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0, kReassemblySize,
+                              0, TypeOf(attributes.flags)});
   } catch (const std::bad_alloc&) {
     rows.outOfMemory = true;
     return MNL_CB_ERROR;
   }
   return MNL_CB_OK;
+}
+
+void AddressRows::Append(const MIB_IPADDRROW& row) {
+  if (size_ == blocks_.size() * kBlockRows) {
+    blocks_.push_back(std::make_unique_for_overwrite<MIB_IPADDRROW[]>(kBlockRows));
+    PrepareToWrite(blocks_.back().get(), kBlockRows * sizeof(MIB_IPADDRROW));
+  }
+  blocks_[size_ / kBlockRows][size_ % kBlockRows] = row;
+  ++size_;
+}
+
+void AddressRows::CopyTo(MIB_IPADDRROW* out) const {
+  for (std::size_t copied = 0; copied < size_; copied += kBlockRows)
+    std::memcpy(out + copied, blocks_[copied / kBlockRows].get(),
+                std::min(kBlockRows, size_ - copied) * sizeof(MIB_IPADDRROW));
+}
+
+void PrepareToWrite(void* block, std::size_t size) {
+  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) / pageSize * pageSize;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }

@@ -5,14 +5,35 @@
 #include <iphlpapi.h>
 #include <libmnl/libmnl.h>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
-// The rows of one dump, in the kernel's order.
-struct AddressRows {
-  std::vector<MIB_IPADDRROW> rows;
+// The rows of one dump, in the kernel's order, kept in blocks that never
+// move: a table of 100,000 rows grows without being copied as it grows, and
+// each block's pages are faulted in at once rather than one trap a page.
+class AddressRows {
+ public:
+  // Throws std::bad_alloc when there is no room for another block.
+  void Append(const MIB_IPADDRROW& row);
+  // Forgets the rows and keeps the blocks for the next dump.
+  void Clear() { size_ = 0; }
+  std::size_t size() const { return size_; }
+  // Writes the rows, in order, to `out`, which has room for size() of them.
+  void CopyTo(MIB_IPADDRROW* out) const;
+
   bool outOfMemory = false;  // a row found no room; the dump is refused
+
+ private:
+  static constexpr std::size_t kBlockRows = 2048;  // 48 KiB
+  std::vector<std::unique_ptr<MIB_IPADDRROW[]>> blocks_;
+  std::size_t size_ = 0;
 };
 
 // An mnl_cb_t over an AddressRows. Refuses a message that is malformed in
 // any way it reads; skips messages that carry no IPv4 address.
 int OnAddressMessage(const nlmsghdr* message, void* rows);
+
+// Faults in the pages of a block about to be written, in one system call
+// rather than a trap each. Only a hint; a kernel without it changes nothing.
+void PrepareToWrite(void* block, std::size_t size);

@@ -96,7 +96,9 @@ struct Parsed {
 Parsed ParseAddresses(const std::vector<char>& datagram) {
   AddressRows sink;
   const ReplyStatus status = ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
-  return {status, std::move(sink.rows)};
+  std::vector<MIB_IPADDRROW> rows(sink.size());
+  sink.CopyTo(rows.data());
+  return {status, rows};
 }
 
 struct RowCase {
