@@ -4,8 +4,8 @@
 #include <formkit.h>
 
 int main(int argc, char** argv) {
-  if (const auto status =
-          AnswerCommandLine(argc, argv, "Shows the host's table of IPv4 interface addresses in a window."))
+  if (const auto status = AnswerCommandLine(argc, argv, "ipaddrtable",
+                                            "Shows the host's table of IPv4 interface addresses in a window."))
     return *status;
   try {
     Application->Initialize();

@@ -4,10 +4,23 @@
 #include <ReadIpAddrTable.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 
 namespace {
+
+const char* programName = "ipaddrtable-cli";
+
+// Where memory is so short that even the exception saying so cannot be
+// made, the runtime ends the program through here, with none active. Nothing
+// here allocates.
+[[noreturn]] void OnTerminate() {
+  std::fputs(programName, stderr);
+  std::fputs(std::current_exception() ? ": ended by an unexpected error\n" : ": out of memory\n", stderr);
+  std::_Exit(1);
+}
 
 // A line list whose lines go to standard output, gathered into large writes.
 class StandardOutputLines final : public TStrings {
@@ -57,7 +70,10 @@ int List(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = AnswerCommandLine(argc, argv, "Prints the host's table of IPv4 interface addresses."))
+  if (argc > 0) programName = argv[0];
+  std::set_terminate(OnTerminate);
+  if (const auto status =
+          AnswerCommandLine(argc, argv, "ipaddrtable-cli", "Prints the host's table of IPv4 interface addresses."))
     return *status;
   try {
     return List(argv[0]);

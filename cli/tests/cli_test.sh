@@ -31,7 +31,21 @@ expect "two arguments" 2 "usage:" "$cli" --version extra
 expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
 if [ -n "$no_large_blocks" ]; then
   expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
+  # Address space that runs out anywhere from loading the libraries to the
+  # last line: no limit may end the program with a signal, and what it says
+  # is one line (the loader's own, status 127, where the program never ran).
+  signalled=0
+  for limit in $(seq 1000 20 6000); do
+    err=$(ulimit -v "$limit" && exec "$cli" 2>&1 >/dev/null)
+    status=$?
+    if [ "$status" -gt 128 ] || { [ "$status" -ne 0 ] && [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ]; }; then
+      echo "FAIL address space of $limit KB: status $status, stderr '$err'"
+      signalled=$((signalled + 1))
+    fi
+  done
+  [ "$signalled" -eq 0 ] && echo "ok   address space limits of 1000 to 6000 KB: no signal, one line"
+  failures=$((failures + signalled))
 else
-  echo "skip out of memory: no preloaded malloc under this build's sanitizer"
+  echo "skip out of memory: no preloaded malloc or address-space limit under this build's sanitizer"
 fi
 exit $((failures > 0))
