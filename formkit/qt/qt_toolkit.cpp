@@ -293,15 +293,18 @@ class QtMemo final : public OwnedWidget<NativeMemo> {
 Qt::ScrollBarPolicy Policy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
 
 // Start-up messages from Qt wait here; a fatal one ends the program with
-// one line that says why.
-QString firstStartupWarning;
+// one line that says why. Qt's fatal message when no platform plugin would
+// start says only that; the cause is then the last warning before it (say,
+// "could not connect to display :1"), not the first, which may be about
+// something else (a locale, a runtime folder).
+QString lastStartupWarning;
 
 void OnStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtFatalMsg) {
-    if (firstStartupWarning.isEmpty()) firstStartupWarning = message;
-    return;
-  }
-  const QString reason = firstStartupWarning.isEmpty() ? message.section(QChar::LineFeed, 0, 0) : firstStartupWarning;
+  if (type == QtWarningMsg || type == QtCriticalMsg) lastStartupWarning = message;
+  if (type != QtFatalMsg) return;
+  const bool noPluginStarted = message.contains(QLatin1String("no Qt platform plugin could be initialized"));
+  const QString reason =
+      noPluginStarted && !lastStartupWarning.isEmpty() ? lastStartupWarning : message.section(QChar::LineFeed, 0, 0);
   std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, qPrintable(reason));
   std::_Exit(1);
 }
@@ -319,6 +322,10 @@ class QtToolkit final : public NativeToolkit {
     const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
     application_ = std::make_unique<QApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
+    // A platform can start with no screen at all (a frame buffer that is not
+    // there, a compositor with no output): there is nothing to show the window on.
+    if (QGuiApplication::primaryScreen() == nullptr)
+      throw std::runtime_error(std::string(program_invocation_short_name) + ": cannot open a window: no screen");
     if (HRSRC icon = FindResourceA(nullptr, "MAINICON", RT_GROUP_ICON)) {
       QPixmap picture;
       picture.loadFromData(static_cast<const uchar*>(LockResource(LoadResource(nullptr, icon))),
