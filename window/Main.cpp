@@ -3,6 +3,8 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 
+#include <cstdio>
+
 TForm1* Form1;
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
@@ -15,6 +17,10 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
   const IpAddrTable table = ReadIpAddrTable();
-  if (!table) return;
+  if (!table) {
+    // The memo stays as it was; whoever looks at the terminal learns why.
+    std::fputs("ipaddrtable: cannot read the IPv4 address table\n", stderr);
+    return;
+  }
   ListIpAddrTable(*table, *Memo1->Lines);
 }

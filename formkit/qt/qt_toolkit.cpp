@@ -16,10 +16,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +31,34 @@ namespace formkit {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void ShowErrorBox(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+// For an error met in the middle of Qt's own work, such as a copy: the box
+// comes once that work is over.
+void ShowErrorBoxLater(const char* message) {
+  QTimer::singleShot(0, qApp, [text = QString::fromUtf8(message)] { ShowErrorBox(text); });
+}
+
+// An error that escapes an event's handler is shown and the program goes on,
+// with what the user typed, rather than ending in Qt's event loop.
+class ToolkitApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      ShowErrorBoxLater(error.what());
+      return false;
+    }
+  }
+};
 
 // System colours by their index, as the palette of the running desktop has them.
 QColor ColorOf(TColor color, const QPalette& palette) {
@@ -204,12 +234,18 @@ class MemoEdit final : public QPlainTextEdit {
   // The memo holds plain text: offering HTML and rich text of a long memo
   // too would cost the copy, and whoever pastes it, many times as much. The
   // text comes straight from the document, not from a copy of its blocks.
+  // A selection too large for the memory left is not copied: that is said,
+  // and the memo and the program stay as they were.
   QMimeData* createMimeDataFromSelection() const override {
-    QString text = textCursor().selectedText();
-    for (QChar& c : text)
-      if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar::LineFeed;
     auto* plain = new QMimeData;
-    plain->setText(text);
+    try {
+      QString text = textCursor().selectedText();
+      for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar::LineFeed;
+      plain->setText(text);
+    } catch (const std::bad_alloc&) {
+      ShowErrorBoxLater("Out of memory: the selection was not copied.");
+    }
     return plain;
   }
 
@@ -320,7 +356,7 @@ class QtToolkit final : public NativeToolkit {
     // The toolkit scales forms for the screen's density itself.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
-    application_ = std::make_unique<QApplication>(argc_, argv_);
+    application_ = std::make_unique<ToolkitApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
     // A platform can start with no screen at all (a frame buffer that is not
     // there, a compositor with no output): there is nothing to show the window on.
@@ -379,18 +415,14 @@ class QtToolkit final : public NativeToolkit {
 
   void Run(TForm&) override { QApplication::exec(); }
 
-  void ShowException(const char* message) override {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromUtf8(message), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
-  }
+  void ShowException(const char* message) override { ShowErrorBox(QString::fromUtf8(message)); }
 
  private:
   // Qt keeps references to these for the application's life; the program's
   // own arguments are not passed on, so none of them changes anything.
   int argc_ = 1;
   char* argv_[2] = {program_invocation_short_name, nullptr};
-  std::unique_ptr<QApplication> application_;
+  std::unique_ptr<ToolkitApplication> application_;
 };
 
 }  // namespace

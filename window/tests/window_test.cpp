@@ -131,7 +131,9 @@ TEST_F(MainWindow, ACopyOffersPlainTextOnly) {
 TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
   QTest::keyClicks(memo(), "as it was");
   fake_platform::Play({.rows = kRows, .fillResult = ERROR_GEN_FAILURE});
+  testing::internal::CaptureStderr();
   Click();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ipaddrtable: cannot read the IPv4 address table\n");
   EXPECT_EQ(form_->Memo1->Text(), "as it was");
   EXPECT_EQ(fake_platform::Recorded().fills, 1);
   EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
@@ -152,6 +154,30 @@ TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
   form_->Button1->OnClick = listing;
   Click();
   EXPECT_EQ(form_->Memo1->Text(), ListingText());
+}
+
+TEST_F(MainWindow, AnErrorEscapingAnyEventIsShownAndWhatWasTypedStays) {
+  struct FailingKeys : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) throw std::runtime_error("the key failed");
+      return false;
+    }
+  } failingKeys;
+  QTest::keyClicks(memo(), "kept");
+  memo()->installEventFilter(&failingKeys);
+  QTest::keyClick(memo(), Qt::Key_X);
+  memo()->removeEventFilter(&failingKeys);
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  QTest::qWait(100);
+  EXPECT_EQ(shown, "the key failed");
+  QTest::keyClicks(memo(), "!");
+  EXPECT_EQ(form_->Memo1->Text(), "kept!");
 }
 
 TEST_F(MainWindow, TabMovesBetweenTheButtonAndTheMemoOnly) {
