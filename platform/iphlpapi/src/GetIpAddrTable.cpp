@@ -145,9 +145,12 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
     PrepareToWrite(table, needed);
     MIB_IPADDRROW* const first = table->table;
     MIB_IPADDRROW* const last = first + count;
-    snapshot->rows.CopyTo(first);
-    for (MIB_IPADDRROW* row = first; row != last; ++row)
-      if (!links.Connected(row->dwIndex)) row->wType |= MIB_IPADDR_DISCONNECTED;
+    MIB_IPADDRROW* out = first;
+    snapshot->rows.ForEach([&](const MIB_IPADDRROW& row) {
+      *out = row;
+      if (!links.Connected(row.dwIndex)) out->wType |= MIB_IPADDR_DISCONNECTED;
+      ++out;
+    });
     if (sorted) {
       std::stable_sort(first, last, [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
         return ntohl(a.dwAddr) < ntohl(b.dwAddr);

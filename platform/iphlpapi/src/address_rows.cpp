@@ -3,12 +3,10 @@
 #include <arpa/inet.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
-
-#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -109,12 +107,6 @@ void AddressRows::Append(const MIB_IPADDRROW& row) {
   }
   blocks_[size_ / kBlockRows][size_ % kBlockRows] = row;
   ++size_;
-}
-
-void AddressRows::CopyTo(MIB_IPADDRROW* out) const {
-  for (std::size_t copied = 0; copied < size_; copied += kBlockRows)
-    std::memcpy(out + copied, blocks_[copied / kBlockRows].get(),
-                std::min(kBlockRows, size_ - copied) * sizeof(MIB_IPADDRROW));
 }
 
 void PrepareToWrite(void* block, std::size_t size) {

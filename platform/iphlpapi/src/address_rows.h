@@ -19,8 +19,11 @@ class AddressRows {
   // Forgets the rows and keeps the blocks for the next dump.
   void Clear() { size_ = 0; }
   std::size_t size() const { return size_; }
-  // Writes the rows, in order, to `out`, which has room for size() of them.
-  void CopyTo(MIB_IPADDRROW* out) const;
+  // Calls `visit` with each row, in order.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    for (std::size_t at = 0; at < size_; ++at) visit(blocks_[at / kBlockRows][at % kBlockRows]);
+  }
 
   bool outOfMemory = false;  // a row found no room; the dump is refused
 

@@ -96,8 +96,8 @@ struct Parsed {
 Parsed ParseAddresses(const std::vector<char>& datagram) {
   AddressRows sink;
   const ReplyStatus status = ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
-  std::vector<MIB_IPADDRROW> rows(sink.size());
-  sink.CopyTo(rows.data());
+  std::vector<MIB_IPADDRROW> rows;
+  sink.ForEach([&](const MIB_IPADDRROW& row) { rows.push_back(row); });
   return {status, rows};
 }
 
