@@ -10,3 +10,4 @@
 #include <formkit/form.h>
 #include <formkit/memo.h>
 #include <formkit/panel.h>
+#include <formkit/strings.h>

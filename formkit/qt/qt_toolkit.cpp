@@ -326,8 +326,6 @@ class QtMemo final : public OwnedWidget<NativeMemo> {
   QPlainTextEdit* edit_;
 };
 
-Qt::ScrollBarPolicy Policy(bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; }
-
 // Start-up messages from Qt wait here; a fatal one ends the program with
 // one line that says why. Qt's fatal message when no platform plugin would
 // start says only that; the cause is then the last warning before it (say,
@@ -408,8 +406,11 @@ class QtToolkit final : public NativeToolkit {
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     edit->setTabChangesFocus(true);
-    edit->setHorizontalScrollBarPolicy(Policy(memo.ScrollBars == ssHorizontal || memo.ScrollBars == ssBoth));
-    edit->setVerticalScrollBarPolicy(Policy(memo.ScrollBars == ssVertical || memo.ScrollBars == ssBoth));
+    // Lines wrap at the memo's width, so a horizontal bar would have nothing
+    // to scroll: only the vertical one shows, as on Windows.
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(
+        memo.ScrollBars == ssVertical || memo.ScrollBars == ssBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     return std::make_unique<QtMemo>(edit);
   }
 

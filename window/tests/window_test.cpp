@@ -225,10 +225,12 @@ TEST_F(MainWindow, ALongListingReadsAndCopiesBackLineForLine) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), listing + "\n" + listing);
 }
 
-TEST_F(MainWindow, TheMemoIsEditableWithBothScrollBarsAndNoLimit) {
+// Its lines wrap, so of the two scroll bars only the vertical one can scroll
+// and shows.
+TEST_F(MainWindow, TheMemoIsEditableWrapsAndHasNoLimit) {
   EXPECT_FALSE(memo()->isReadOnly());
   EXPECT_EQ(memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-  EXPECT_EQ(memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(memo()->maximumBlockCount(), 0);
 }

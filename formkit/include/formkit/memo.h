@@ -2,6 +2,7 @@
 #pragma once
 
 #include <formkit/control.h>
+#include <formkit/strings.h>
 
 #include <memory>
 #include <string>
