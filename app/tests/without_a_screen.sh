@@ -27,8 +27,8 @@ expect() {
 expect "a frame buffer that is not there" "*: cannot open a window: no screen" \
   QT_QPA_PLATFORM=linuxfb:fb=/dev/no-frame-buffer
 # Without a runtime folder Qt warns of it first; the reason is what failed.
-expect "a display that is not there, no runtime folder" "*: cannot open a window: could not connect to display :97" \
-  -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=:97
+expect "a display that is not there, no runtime folder" "*: cannot open a window: could not connect to display :8731" \
+  -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb DISPLAY=:8731
 expect "no graphics device" "*: cannot open a window: *" -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=eglfs
 if [[ "$said" == *XDG_RUNTIME_DIR* ]]; then
   echo "FAIL no graphics device: the runtime folder's warning given as the reason"
