@@ -7,13 +7,13 @@ int main(int argc, char** argv) {
   if (const auto status = AnswerCommandLine(argc, argv, "ipaddrtable",
                                             "Shows the host's table of IPv4 interface addresses in a window."))
     return *status;
+  TApplication Application;
   try {
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->Run();
+    Application.Initialize();
+    Application.CreateForm(Form1);
+    Application.Run();
   } catch (const std::exception& error) {
-    Application->ShowException(error);
-    Application->Finalize();
+    Application.ShowException(error);
     return 1;
   }
   return 0;

@@ -64,7 +64,9 @@ double Median(std::vector<double> values) {
 
 int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize();
+  TApplication running;
+  running.Initialize();
+  TApplication* const application = &running;
   const auto rows = Rows(kRows);
   const QString text = ListingText(rows);
   fake_platform::Play({.rows = rows});
@@ -74,7 +76,7 @@ int main() {
   std::vector<double> presses, inserts;
   for (int round = 0; round < 5; ++round) {
     {
-      TForm1 form(nullptr);
+      TForm1 form(application);
       form.Show();
       QApplication::processEvents();
       presses.push_back(Time([&] { form.Button1->Click(); }));
@@ -92,7 +94,7 @@ int main() {
   // Twenty presses into one window, in turns with twenty inserts of the same
   // text into one bare widget: how much dearer does a long memo make each?
   {
-    TForm1 form(nullptr);
+    TForm1 form(application);
     form.Show();
     QPlainTextEdit edit;
     edit.resize(358, 381);
@@ -118,7 +120,7 @@ int main() {
   {
     fake_platform::Play({.rows = Rows(kLargeHostRows)});
     const double before = ResidentBytes();
-    TForm1 form(nullptr);
+    TForm1 form(application);
     form.Show();
     QApplication::processEvents();
     std::vector<double> series;
@@ -151,5 +153,4 @@ int main() {
     });
     std::printf("for scale, appendPlainText once per line: %.0f ms\n", oneByOne);
   }
-  Application->Finalize();
 }

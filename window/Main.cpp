@@ -8,11 +8,12 @@
 TForm1* Form1;
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
-  ReadLayout("TFORM1", TFormBindings()
-                           .Component("Panel1", Panel1)
-                           .Component("Button1", Button1)
-                           .Component("Memo1", Memo1)
-                           .Handler("Button1Click", [this](TObject* Sender) { Button1Click(Sender); }));
+  formkit::LayoutReader("TFORM1", TFormBindings()
+                                      .Component("Panel1", Panel1)
+                                      .Component("Button1", Button1)
+                                      .Component("Memo1", Memo1)
+                                      .Handler("Button1Click", [this](TObject* Sender) { Button1Click(Sender); }))
+      .Read(*this);
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "layout_reader.h"
-
 namespace {
 
 class TFuzzForm : public TForm {

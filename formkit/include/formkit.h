@@ -8,6 +8,7 @@
 #include <formkit/component.h>
 #include <formkit/control.h>
 #include <formkit/form.h>
+#include <formkit/layout.h>
 #include <formkit/memo.h>
 #include <formkit/panel.h>
 #include <formkit/strings.h>

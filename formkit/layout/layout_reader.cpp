@@ -1,10 +1,7 @@
-#include "layout_reader.h"
-
 #include <windows.h>
 
-#include <formkit/button.h>
-#include <formkit/memo.h>
-#include <formkit/panel.h>
+#include <formkit/layout.h>
+#include <formkit/properties.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,8 +15,6 @@ namespace {
 // Keys keep the order they are written in, so errors come in reading order.
 using Json = nlohmann::ordered_json;
 
-// Beyond what the platform's controls take, in pixels.
-constexpr int kLargestCoordinate = 32767;
 // Deeper than any form has reason to nest, and shallow enough for any stack.
 constexpr int kDeepestNesting = 32;
 
@@ -44,9 +39,6 @@ int Number(const Json& value, int least, int most) {
   return value.get<int>();
 }
 
-int Coordinate(const Json& value) { return Number(value, -kLargestCoordinate - 1, kLargestCoordinate); }
-int Extent(const Json& value) { return Number(value, 0, kLargestCoordinate); }
-
 std::string Text(const Json& value) {
   if (!value.is_string()) throw BadValue("expected a string");
   return value.get<std::string>();
@@ -57,8 +49,8 @@ bool Boolean(const Json& value) {
   return value.get<bool>();
 }
 
-template <typename T, std::size_t N>
-T Named(const Json& value, const std::array<std::pair<const char*, T>, N>& names) {
+template <typename Names>
+auto Named(const Json& value, const Names& names) {
   std::string choices;
   for (const auto& [name, meaning] : names) {
     if (value.is_string() && value.get_ref<const std::string&>() == name) return meaning;
@@ -100,29 +92,6 @@ TFontStyles Styles(const Json& value) {
   TFontStyles styles = 0;
   for (const Json& member : value) styles |= Named(member, names);
   return styles;
-}
-
-TBevel Bevel(const Json& value) {
-  return Named(value, std::array<std::pair<const char*, TBevel>, 3>{
-                          {{"bvNone", bvNone}, {"bvLowered", bvLowered}, {"bvRaised", bvRaised}}});
-}
-
-TAlign Alignment(const Json& value) {
-  return Named(value, std::array<std::pair<const char*, TAlign>, 3>{
-                          {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}}});
-}
-
-TScrollBars ScrollBars(const Json& value) {
-  return Named(
-      value, std::array<std::pair<const char*, TScrollBars>, 4>{
-                 {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}}});
-}
-
-std::unique_ptr<TControl> Create(const std::string& className, TComponent* owner) {
-  if (className == "TPanel") return std::make_unique<TPanel>(owner);
-  if (className == "TButton") return std::make_unique<TButton>(owner);
-  if (className == "TMemo") return std::make_unique<TMemo>(owner);
-  return nullptr;
 }
 
 std::string LoadResourceText(const std::string& name) {
@@ -176,6 +145,8 @@ class LayoutReader::Reading {
 
   void Properties(const Json& object, const std::string& where, TControl& control) {
     const std::string className = object.at("class").get<std::string>();
+    PropertyList properties;
+    control.DescribeProperties(properties);
     for (const auto& [key, value] : object.items()) {
       if (key == "name" || key == "class" || key == "controls") continue;
       const std::string path = where + "/" + key;
@@ -184,7 +155,7 @@ class LayoutReader::Reading {
           Font(value, path, control);
         } else if (key == "events") {
           Events(value, path, control);
-        } else if (!Apply(control, key, value)) {
+        } else if (!Apply(properties, key, value)) {
           Fail(path, control.Name + "." + key + ": " + className + " has no such property");
         }
       } catch (const BadValue& error) {
@@ -232,37 +203,27 @@ class LayoutReader::Reading {
   }
 
   // Sets one stored property; false when the control has no such property.
-  static bool Apply(TControl& control, const std::string& key, const Json& value) {
-    if (key == "left") return control.Left = Coordinate(value), true;
-    if (key == "top") return control.Top = Coordinate(value), true;
-    if (key == "color") return control.Color = Color(value), true;
-    if (key == "parentFont") return control.ParentFont = Boolean(value), true;
-
-    if (auto* form = dynamic_cast<TForm*>(&control)) {
-      if (key == "caption") return form->Caption = Text(value), true;
-      if (key == "clientWidth") return form->ClientWidth = Extent(value), true;
-      if (key == "clientHeight") return form->ClientHeight = Extent(value), true;
-      if (key == "pixelsPerInch") return form->PixelsPerInch = Number(value, 1, kLargestCoordinate), true;
-      if (key == "textHeight") return form->TextHeight = Number(value, 1, kLargestCoordinate), true;
-      return false;
+  static bool Apply(const PropertyList& properties, const std::string& key, const Json& value) {
+    const Property* property = properties.Find(key);
+    if (property == nullptr) return false;
+    switch (property->kind) {
+      case Property::Kind::Number:
+        property->setNumber(Number(value, property->least, property->most));
+        break;
+      case Property::Kind::Text:
+        property->setText(Text(value));
+        break;
+      case Property::Kind::Boolean:
+        property->setNumber(Boolean(value) ? 1 : 0);
+        break;
+      case Property::Kind::Color:
+        property->setNumber(Color(value));
+        break;
+      case Property::Kind::Choice:
+        property->setNumber(Named(value, property->choices));
+        break;
     }
-
-    if (key == "width") return control.Width = Extent(value), true;
-    if (key == "height") return control.Height = Extent(value), true;
-    if (key == "align") return control.Align = Alignment(value), true;
-    if (auto* parent = dynamic_cast<TParentControl*>(&control); parent != nullptr && key == "tabOrder")
-      return parent->TabOrder = Number(value, 0, kLargestCoordinate), true;
-
-    if (auto* panel = dynamic_cast<TPanel*>(&control)) {
-      if (key == "caption") return panel->Caption = Text(value), true;
-      if (key == "innerBevel") return panel->BevelInner = Bevel(value), true;
-      if (key == "outerBevel") return panel->BevelOuter = Bevel(value), true;
-    } else if (auto* button = dynamic_cast<TButton*>(&control)) {
-      if (key == "caption") return button->Caption = Text(value), true;
-    } else if (auto* memo = dynamic_cast<TMemo*>(&control)) {
-      if (key == "scrollBars") return memo->ScrollBars = ScrollBars(value), true;
-    }
-    return false;
+    return true;
   }
 
   void Controls(const Json& object, const std::string& where, TParentControl& parent, int depth) {
@@ -276,7 +237,7 @@ class LayoutReader::Reading {
       const std::string at = path + "/" + std::to_string(i);
       const std::string name = Required(child, at, "name");
       const std::string className = Required(child, at, "class");
-      std::unique_ptr<TControl> created = Create(className, &form_);
+      std::unique_ptr<TControl> created = CreateControl(className, &form_);
       if (!created) Fail(at + "/class", name + ": unknown class " + className);
       TControl& control = *form_.Own(std::move(created));
       control.Name = name;
@@ -325,6 +286,7 @@ void LayoutReader::Read(TForm& form, std::string_view text) {
     throw LayoutError(resource_ + (what.starts_with(":") ? "" : " ") + what);
   }
   Reading(resource_, bindings_, form).Root(root);
+  form.FitToScreen();
 }
 
 }  // namespace formkit

@@ -1,7 +1,9 @@
 #include <windows.h>
 
-#include <formkit/application.h>
 #include <formkit/control.h>
+#include <formkit/form.h>
+#include <formkit/properties.h>
+
 #include <algorithm>
 
 #include "native_toolkit.h"
@@ -25,9 +27,34 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TControl::Click() {
-  Application->Dispatch([this] {
+  const auto run = [this] {
     if (OnClick) OnClick(this);
-  });
+  };
+  if (formkit::FormHost* host = Host())
+    host->Dispatch(run);
+  else
+    run();
+}
+
+formkit::FormHost* TControl::Host() const {
+  const auto* owner = dynamic_cast<const TControl*>(Owner());
+  return owner != nullptr ? owner->Host() : nullptr;
+}
+
+void TControl::DescribePlacement(formkit::PropertyList& properties) {
+  properties.Coordinate("left", Left).Coordinate("top", Top).Color("color", Color).Boolean("parentFont", ParentFont);
+}
+
+void TControl::DescribeProperties(formkit::PropertyList& properties) {
+  DescribePlacement(properties);
+  properties.Extent("width", Width)
+      .Extent("height", Height)
+      .Choice("align", Align, {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}});
+}
+
+void TParentControl::DescribeProperties(formkit::PropertyList& properties) {
+  TControl::DescribeProperties(properties);
+  properties.Number("tabOrder", TabOrder, 0, formkit::kLargestCoordinate);
 }
 
 const TFont& TControl::EffectiveFont() const {

@@ -1,15 +1,14 @@
 #include <windows.h>
 
-#include <formkit/application.h>
 #include <formkit/form.h>
+#include <formkit/properties.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
-#include "../layout/layout_reader.h"
 #include "native_toolkit.h"
 
-TForm::TForm(TComponent* AOwner) : TParentControl(AOwner) {
+TForm::TForm(TComponent* AOwner) : TParentControl(AOwner), host_(dynamic_cast<formkit::FormHost*>(AOwner)) {
   Font.Name = "Tahoma";
   Font.Height = -11;
   ParentFont = false;
@@ -18,9 +17,17 @@ TForm::TForm(TComponent* AOwner) : TParentControl(AOwner) {
 // The controls need the form whole while they go.
 TForm::~TForm() { DestroyComponents(); }
 
-void TForm::ReadLayout(std::string_view resource, const TFormBindings& bindings) {
-  formkit::LayoutReader(resource, bindings).Read(*this);
-  ScaleForDensity(Screen->PixelsPerInch);
+void TForm::DescribeProperties(formkit::PropertyList& properties) {
+  DescribePlacement(properties);
+  properties.Text("caption", Caption)
+      .Extent("clientWidth", ClientWidth)
+      .Extent("clientHeight", ClientHeight)
+      .Number("pixelsPerInch", PixelsPerInch, 1, formkit::kLargestCoordinate)
+      .Number("textHeight", TextHeight, 1, formkit::kLargestCoordinate);
+}
+
+void TForm::FitToScreen() {
+  if (host_ != nullptr) ScaleForDensity(host_->ScreenPixelsPerInch());
 }
 
 void TForm::ScaleForDensity(int ScreenPixelsPerInch) {
@@ -46,8 +53,9 @@ std::unique_ptr<formkit::NativeControl> TForm::MakeNative(formkit::NativeToolkit
 
 void TForm::Show() {
   if (nativeWindow_ == nullptr) {
-    if (Application->Toolkit() == nullptr) throw std::logic_error("Application->Initialize() comes first");
-    CreateNative(*Application->Toolkit());
+    formkit::NativeToolkit* toolkit = host_ != nullptr ? host_->Toolkit() : nullptr;
+    if (toolkit == nullptr) throw std::logic_error("a form is shown by the application that owns it, once initialized");
+    CreateNative(*toolkit);
     Realign(ClientWidth, ClientHeight);
     std::vector<formkit::NativeControl*> chain;
     for (TParentControl* control : TabChain()) chain.push_back(control->Native());

@@ -1,5 +1,6 @@
-#include <formkit/application.h>
+#include <formkit/form.h>
 #include <formkit/memo.h>
+#include <formkit/properties.h>
 
 #include <utility>
 
@@ -13,7 +14,8 @@ class TMemo::PendingLines final : public TStrings {
   explicit PendingLines(TMemo& memo) : memo_(memo) {}
 
   int Add(std::string_view S) override {
-    if (pendingCount_ == 0) Application->NoteLinesPending(memo_);
+    if (pendingCount_ == 0)
+      if (formkit::FormHost* host = memo_.Host()) host->NoteLinesPending(memo_);
     if (pendingCount_ > 0) pending_.push_back('\n');
     pending_.append(S);
     ++pendingCount_;
@@ -40,7 +42,16 @@ TMemo::TMemo(TComponent* AOwner)
   Color = clWindow;
 }
 
-TMemo::~TMemo() { Application->ForgetMemo(*this); }
+TMemo::~TMemo() {
+  if (formkit::FormHost* host = Host()) host->ForgetMemo(*this);
+}
+
+void TMemo::DescribeProperties(formkit::PropertyList& properties) {
+  TParentControl::DescribeProperties(properties);
+  properties.Choice(
+      "scrollBars", ScrollBars,
+      {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
+}
 
 std::unique_ptr<formkit::NativeControl> TMemo::MakeNative(formkit::NativeToolkit& toolkit) {
   auto native = toolkit.CreateMemo(*this, *Parent()->Native());

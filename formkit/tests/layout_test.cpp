@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "layout_reader.h"
-
 namespace {
 
 class TTestForm : public TForm {

@@ -97,6 +97,9 @@ bool ForwardCommand(WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
+// The form whose window's end ends the event loop, while it runs.
+TForm* runningMain = nullptr;
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -111,7 +114,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (ForwardCommand(wParam, lParam)) return 0;
       break;
     case WM_DESTROY:
-      if (form != nullptr && form == Application->MainForm()) PostQuitMessage(0);
+      if (form != nullptr && form == runningMain) PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -321,7 +324,8 @@ class Win32Toolkit final : public NativeToolkit {
   // The dialog manager gives the window Tab, Shift+Tab, and Space on a
   // focused button; Enter on one is ours to pass on, as outside a dialog the
   // manager would send it to a default button the window does not have.
-  void Run(TForm&) override {
+  void Run(TForm& main) override {
+    runningMain = &main;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
       if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsPushButton(message.hwnd)) {
@@ -332,6 +336,7 @@ class Win32Toolkit final : public NativeToolkit {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    runningMain = nullptr;
   }
 
   void ShowException(const char* message) override {

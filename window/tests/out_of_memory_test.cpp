@@ -20,6 +20,9 @@ extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_realloc(void* block, std::size_t size);
 
 namespace {
+
+// The program's application object, made in main(): the host of every form here.
+TApplication* application = nullptr;
 std::atomic<std::size_t> refuseAbove{SIZE_MAX};
 }  // namespace
 
@@ -43,7 +46,7 @@ namespace {
 
 TEST(OutOfMemory, ACopyThatFindsNoRoomIsSaidAndTheProgramAndMemoGoOn) {
   fake_platform::Play({.rows = {MIB_IPADDRROW{0x0100A8C0, 1, 0x00FFFFFF, 0, 65535, 0, MIB_IPADDR_PRIMARY}}});
-  TForm1 form(nullptr);
+  TForm1 form(application);
   form.Show();
   QPlainTextEdit* memo = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
@@ -82,8 +85,9 @@ TEST(OutOfMemory, ACopyThatFindsNoRoomIsSaidAndTheProgramAndMemoGoOn) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize();
+  TApplication running;
+  running.Initialize();
+  application = &running;
   const int result = RUN_ALL_TESTS();
-  Application->Finalize();
   return result;
 }

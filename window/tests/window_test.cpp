@@ -20,6 +20,9 @@
 
 namespace {
 
+// The program's application object, made in main(): the host of every form here.
+TApplication* application = nullptr;
+
 MIB_IPADDRROW Row(DWORD index, const char* address, WORD type) {
   in_addr parsed{};
   inet_pton(AF_INET, address, &parsed);
@@ -36,12 +39,12 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     fake_platform::Play({.rows = kRows});
-    form_ = std::make_unique<TForm1>(nullptr);
+    form_ = std::make_unique<TForm1>(application);
     form_->Show();
     window_ = button()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
   }
-  void TearDown() override { Screen->PixelsPerInch = 96; }
+  void TearDown() override { application->Screen.PixelsPerInch = 96; }
 
   QPushButton* button() const { return Find<QPushButton>(); }
   QPlainTextEdit* memo() const { return Find<QPlainTextEdit>(); }
@@ -252,9 +255,9 @@ TEST_F(MainWindow, TheFontIsFixedPitchSoTheValuesLineUp) {
 }
 
 TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
-  Screen->PixelsPerInch = 144;
-  TForm1 form(nullptr);
-  Screen->PixelsPerInch = 96;
+  application->Screen.PixelsPerInch = 144;
+  TForm1 form(application);
+  application->Screen.PixelsPerInch = 96;
   EXPECT_EQ(form.Font.Height, -20);  // -13 * 144 / 96, rounded away from zero
   // Everything else scales by the new text height over 13.
   EXPECT_EQ(form.ClientWidth, 551);
@@ -273,14 +276,14 @@ TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
 }
 
 TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {
-  Application->CreateForm(Form1);
+  application->CreateForm(Form1);
   QTimer::singleShot(0, [] {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->isVisible()) top->close();
   });
-  Application->Run();  // returns once the window is closed
-  EXPECT_EQ(Application->MainForm(), nullptr);
-  Application->Initialize();  // for any test after this one
+  application->Run();  // returns once the window is closed
+  EXPECT_EQ(application->MainForm(), nullptr);
+  application->Initialize();  // for any test after this one
 }
 
 }  // namespace
@@ -288,8 +291,9 @@ TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  Application->Initialize();
+  TApplication running;
+  running.Initialize();
+  application = &running;
   const int result = RUN_ALL_TESTS();
-  Application->Finalize();
   return result;
 }

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The program's application object, made in main(): the host of every form here.
+TApplication* application = nullptr;
+
 const std::vector<MIB_IPADDRROW> kRows = {
     Row(2, Bytes(198, 51, 100, 7), Bytes(255, 255, 255, 0), Bytes(198, 51, 100, 255), 65535, MIB_IPADDR_PRIMARY),
     Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC)};
@@ -66,7 +69,7 @@ class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
     fake_platform::Play({.rows = kRows});
-    form_ = std::make_unique<TForm1>(nullptr);
+    form_ = std::make_unique<TForm1>(application);
     form_->Show();
     window_ = FindWindowW(L"FormkitWindow", L"Form1");
     ASSERT_NE(window_, nullptr);
@@ -261,9 +264,9 @@ TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
 }
 
 TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
-  Screen->PixelsPerInch = 144;
-  TForm1 form(nullptr);
-  Screen->PixelsPerInch = 96;
+  application->Screen.PixelsPerInch = 144;
+  TForm1 form(application);
+  application->Screen.PixelsPerInch = 96;
   form.Show();
   HWND window = FindWindowW(L"FormkitWindow", L"Form1");
   ASSERT_NE(window, nullptr);
@@ -283,8 +286,9 @@ TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  Application->Initialize();
+  TApplication running;
+  running.Initialize();
+  application = &running;
   const int result = RUN_ALL_TESTS();
-  Application->Finalize();
   return result;
 }

@@ -1,4 +1,6 @@
-// The application object, which runs the forms, and the screen.
+// The application object: it starts the native toolkit, owns and runs the
+// forms, and is the host they draw through. The program makes one, at its
+// entry point.
 #pragma once
 
 #include <formkit/form.h>
@@ -10,18 +12,20 @@
 
 class TMemo;
 
-class TScreen : public TObject {
+class TScreen {
  public:
   // The screen's density; forms laid out for another are scaled when created.
   int PixelsPerInch = 96;
 };
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public formkit::FormHost {
  public:
   TApplication();
+  // Finalizes, if Run has not.
   ~TApplication() override;
 
-  // Starts the native toolkit. Fails with an exception when it cannot run.
+  // Starts the native toolkit and takes the screen's density from it. Fails
+  // with an exception when it cannot run.
   void Initialize();
   // Creates a form owned by the application; the first is the main form.
   template <typename T>
@@ -35,23 +39,20 @@ class TApplication : public TComponent {
   // Destroys the forms and closes the native toolkit.
   void Finalize();
   TForm* MainForm() const { return mainForm_; }
-
-  // Runs an event handler: an exception that escapes it is shown, and the
-  // program goes on. Lines added to memos meanwhile are shown after it.
-  void Dispatch(const std::function<void()>& handler);
-  // A memo with lines that its native control has yet to take, or one that
-  // is going away.
-  void NoteLinesPending(TMemo& memo);
-  void ForgetMemo(TMemo& memo);
+  // Shows what went wrong: in an error box once the toolkit runs, on
+  // standard error before.
   void ShowException(const std::exception& E);
 
-  formkit::NativeToolkit* Toolkit() const { return toolkit_.get(); }
+  TScreen Screen;
+
+  formkit::NativeToolkit* Toolkit() const override { return toolkit_.get(); }
+  int ScreenPixelsPerInch() const override { return Screen.PixelsPerInch; }
+  void Dispatch(const std::function<void()>& handler) override;
+  void NoteLinesPending(TMemo& memo) override;
+  void ForgetMemo(TMemo& memo) override;
 
  private:
   std::unique_ptr<formkit::NativeToolkit> toolkit_;
   TForm* mainForm_ = nullptr;
   std::vector<TMemo*> pendingMemos_;
 };
-
-extern TApplication* Application;
-extern TScreen* Screen;

@@ -10,6 +10,8 @@ class TButton : public TParentControl {
   using TParentControl::TParentControl;
   std::string Caption;
 
+  void DescribeProperties(formkit::PropertyList& properties) override;
+
  protected:
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
 };

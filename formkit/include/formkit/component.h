@@ -39,11 +39,6 @@ class TComponent : public TObject {
   void DestroyComponents() {
     while (!components_.empty()) components_.pop_back();
   }
-  // For a process that is ending: the components are neither destroyed nor owned.
-  void AbandonComponents() {
-    for (auto& component : components_) static_cast<void>(component.release());
-    components_.clear();
-  }
 
  private:
   TComponent* owner_;

@@ -8,8 +8,10 @@
 #include <vector>
 
 namespace formkit {
+class FormHost;
 class NativeControl;
 class NativeToolkit;
+class PropertyList;
 }  // namespace formkit
 
 enum TAlign { alNone, alTop, alClient };
@@ -40,6 +42,11 @@ class TControl : public TComponent {
   // Runs OnClick, as a press of the control does.
   virtual void Click();
 
+  // The host of the form the control belongs to (its owner's), if any.
+  virtual formkit::FormHost* Host() const;
+  // The stored properties the control reads, for the layout reader.
+  virtual void DescribeProperties(formkit::PropertyList& properties);
+
   // The font the control draws with: its own, or its parent's.
   const TFont& EffectiveFont() const;
 
@@ -54,6 +61,8 @@ class TControl : public TComponent {
 
  protected:
   virtual std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) = 0;
+  // What every control reads, a form too: its place and colours.
+  void DescribePlacement(formkit::PropertyList& properties);
 
  private:
   std::unique_ptr<formkit::NativeControl> native_;
@@ -70,6 +79,7 @@ class TParentControl : public TControl {
   virtual bool CanFocus() const { return true; }
 
   const std::vector<TControl*>& Controls() const { return controls_; }
+  void DescribeProperties(formkit::PropertyList& properties) override;
   void CreateNative(formkit::NativeToolkit& toolkit) override;
   void ScaleBy(int M, int D) override;
   void ScaleFonts(int M, int D) override;

@@ -1,55 +1,36 @@
-// Forms: top-level windows built from a stored layout.
+// Forms: top-level windows, and what they need from whoever makes them.
 #pragma once
 
 #include <formkit/control.h>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+class TMemo;
 
 namespace formkit {
-class LayoutReader;
 class NativeWindow;
 
-// A stored layout that cannot be taken: names the resource, where in it, and
-// the property.
-class LayoutError : public std::runtime_error {
+// What a form needs from whoever made it: the native toolkit that draws it,
+// the screen's density, and the running of its controls' event handlers.
+// The form takes it from its owner; a form whose owner is no host (a layout
+// read in a test, say) draws nothing and runs its handlers as they come.
+class FormHost {
  public:
-  using std::runtime_error::runtime_error;
+  virtual ~FormHost() = default;
+  virtual NativeToolkit* Toolkit() const = 0;
+  virtual int ScreenPixelsPerInch() const = 0;
+  // Runs an event handler: an exception that escapes it is shown, and the
+  // program goes on. Lines added to memos meanwhile are shown after it.
+  virtual void Dispatch(const std::function<void()>& handler) = 0;
+  // A memo with lines that its native control has yet to take, or one that
+  // is going away.
+  virtual void NoteLinesPending(TMemo& memo) = 0;
+  virtual void ForgetMemo(TMemo& memo) = 0;
 };
 }  // namespace formkit
-
-// A form's name-to-member bindings, for building it from its stored layout.
-class TFormBindings {
- public:
-  // The stored component named `name` must exist, be a T, and lands in `member`.
-  template <typename T>
-  TFormBindings& Component(std::string name, T*& member) {
-    components_.push_back({std::move(name), [&member](TComponent* c) { return (member = dynamic_cast<T*>(c)); }});
-    return *this;
-  }
-  // A handler that stored events may name.
-  TFormBindings& Handler(std::string name, TEventHandler handler) {
-    handlers_.push_back({std::move(name), std::move(handler)});
-    return *this;
-  }
-
- private:
-  friend class formkit::LayoutReader;
-  struct ComponentBinding {
-    std::string name;
-    std::function<bool(TComponent*)> bind;
-  };
-  struct HandlerBinding {
-    std::string name;
-    TEventHandler handler;
-  };
-  std::vector<ComponentBinding> components_;
-  std::vector<HandlerBinding> handlers_;
-};
 
 class TForm : public TParentControl {
  public:
@@ -64,6 +45,8 @@ class TForm : public TParentControl {
 
   // The class name the stored layout's root object must carry.
   virtual std::string_view ClassName() const = 0;
+  formkit::FormHost* Host() const override { return host_; }
+  void DescribeProperties(formkit::PropertyList& properties) override;
   // Creates the native window and its controls, if need be, and shows it
   // with the focus on the first control in tab order.
   void Show();
@@ -74,12 +57,13 @@ class TForm : public TParentControl {
   // at another: every own font follows the screen, and positions and sizes
   // follow the text height the form's font now gives.
   void ScaleForDensity(int ScreenPixelsPerInch);
+  // The density rule for the host's screen, once the layout is read.
+  void FitToScreen();
 
  protected:
-  // Builds the form from the stored layout `resource`, binding what it names.
-  void ReadLayout(std::string_view resource, const TFormBindings& bindings);
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
 
  private:
+  formkit::FormHost* const host_;
   formkit::NativeWindow* nativeWindow_ = nullptr;
 };

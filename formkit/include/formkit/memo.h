@@ -29,6 +29,8 @@ class TMemo : public TParentControl {
   // Hands lines added since the last update to the native control.
   void FlushLines();
 
+  void DescribeProperties(formkit::PropertyList& properties) override;
+
  protected:
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
 

@@ -16,6 +16,8 @@ class TPanel : public TParentControl {
   TBevel BevelOuter = bvRaised;
   bool CanFocus() const override { return false; }
 
+  void DescribeProperties(formkit::PropertyList& properties) override;
+
  protected:
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
 };

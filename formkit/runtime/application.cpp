@@ -5,27 +5,11 @@
 #include <cstdio>
 #include <utility>
 
-#include "native_toolkit.h"
-
-namespace {
-TApplication theApplication;
-TScreen theScreen;
-}  // namespace
-
-TApplication* Application = &theApplication;
-TScreen* Screen = &theScreen;
+#include "../model/native_toolkit.h"
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-// Only a process that leaves through exit() without finalizing gets here
-// with a toolkit: from inside the event loop, as Qt does when its display
-// goes, or from a start-up that failed. The native toolkit's own globals may
-// be gone by now, so its windows and itself are left to the system.
-TApplication::~TApplication() {
-  if (!toolkit_) return;
-  AbandonComponents();
-  static_cast<void>(toolkit_.release());
-}
+TApplication::~TApplication() { Finalize(); }
 
 // The forms' windows go before the toolkit that made them.
 void TApplication::Finalize() {
@@ -36,8 +20,10 @@ void TApplication::Finalize() {
 
 void TApplication::Initialize() {
   if (toolkit_) return;
-  toolkit_ = formkit::StartNativeToolkit();
-  Screen->PixelsPerInch = toolkit_->PixelsPerInch();
+  // Only a toolkit that started, and could say the screen's density, is kept.
+  auto toolkit = formkit::StartNativeToolkit();
+  Screen.PixelsPerInch = toolkit->PixelsPerInch();
+  toolkit_ = std::move(toolkit);
 }
 
 void TApplication::Run() {
@@ -71,7 +57,6 @@ void TApplication::NoteLinesPending(TMemo& memo) {
 
 void TApplication::ForgetMemo(TMemo& memo) { std::erase(pendingMemos_, &memo); }
 
-// Before the toolkit runs there is no window to show it in.
 void TApplication::ShowException(const std::exception& E) {
   if (toolkit_)
     toolkit_->ShowException(E.what());
