@@ -1,5 +1,5 @@
 // The program: one window that lists the host's IPv4 address table.
-#include <CommandLine.h>
+#include <command_line.h>
 #include <Main.h>
 #include <formkit.h>
 

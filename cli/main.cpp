@@ -1,5 +1,5 @@
 // Prints one listing of the host's IPv4 address table.
-#include <CommandLine.h>
+#include <command_line.h>
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 

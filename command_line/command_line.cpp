@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "command_line.h"
 
 #include <cerrno>
 #include <cstdio>
