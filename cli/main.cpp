@@ -3,8 +3,10 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -61,7 +63,7 @@ int List(const char* program) {
   StandardOutputLines lines;
   ListIpAddrTable(*table, lines);
   if (!lines.Finish()) {
-    std::perror(program);
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno));
     return 1;
   }
   return 0;

@@ -28,6 +28,7 @@ expect() {
 expect "an argument" 2 "usage:" "$cli" x
 expect "-h" 2 "usage:" "$cli" -h
 expect "two arguments" 2 "usage:" "$cli" --version extra
+expect "a full standard output" 1 "$cli: cannot write to standard output:" sh -c 'exec "$0" >/dev/full' "$cli"
 expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
 if [ -n "$no_large_blocks" ]; then
   expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"

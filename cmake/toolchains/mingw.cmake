@@ -11,5 +11,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Only the system's own DLLs at run time: the C and C++ runtimes go in the program.
+# Only the system's own DLLs at run time: the C++ runtime and the compiler's
+# support library go in the program; the C runtime is the system's msvcrt.dll.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
