@@ -100,6 +100,22 @@ bool ForwardCommand(WPARAM wParam, LPARAM lParam) {
 // The form whose window's end ends the event loop, while it runs.
 TForm* runningMain = nullptr;
 
+// As a dialog does: the control that had the focus when the window was
+// deactivated gets it back when the window is active again, or, before any
+// had it, the first control in tab order. Without this the frame itself
+// keeps the focus, and the keyboard presses nothing until Tab.
+void RememberFocus(HWND window) {
+  HWND focused = GetFocus();
+  if (focused != nullptr && IsChild(window, focused)) SetPropW(window, L"focus", focused);
+}
+
+void RestoreFocus(HWND window) {
+  auto* remembered = static_cast<HWND>(GetPropW(window, L"focus"));
+  if (remembered == nullptr || !IsWindow(remembered) || !IsChild(window, remembered))
+    remembered = GetNextDlgTabItem(window, nullptr, FALSE);
+  if (remembered != nullptr) SetFocus(remembered);
+}
+
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -113,9 +129,29 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       if (ForwardCommand(wParam, lParam)) return 0;
       break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE)
+        RememberFocus(window);
+      else if (HIWORD(wParam) == 0)  // not while minimized
+        RestoreFocus(window);
+      return 0;
+    case WM_SETFOCUS:
+      // Taken from one of the form's own controls, the focus goes back to it.
+      if (auto* lost = reinterpret_cast<HWND>(wParam); lost != nullptr && IsChild(window, lost))
+        SetPropW(window, L"focus", lost);
+      RestoreFocus(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      // Minimizing may take the focus from the control before the window
+      // hears that it is no longer active.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) RememberFocus(window);
+      break;
     case WM_DESTROY:
       if (form != nullptr && form == runningMain) PostQuitMessage(0);
       return 0;
+    case WM_NCDESTROY:  // a window's last message: its properties go with it
+      RemovePropW(window, L"focus");
+      break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

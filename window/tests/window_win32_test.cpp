@@ -184,6 +184,45 @@ TEST_F(MainWindow, SpaceOnTheButtonPressesIt) {
   EXPECT_EQ(MemoText(), ListingText());
 }
 
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// After another window was active, and after a minimize and a restore, the
+// button has the focus again, and the keyboard presses it.
+TEST_F(MainWindow, TheFocusComesBackToTheButtonWhenTheWindowDoes) {
+  HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetActiveWindow(other);
+  PumpMessages();
+  EXPECT_NE(GetFocus(), button_);
+  SetActiveWindow(window_);
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), button_) << "after another window was active";
+  DestroyWindow(other);
+
+  Key(window_, button_, VK_TAB);
+  ASSERT_EQ(GetFocus(), memo_);
+  SendMessageW(window_, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // as the title bar's button does
+  PumpMessages();
+  SendMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  PumpMessages();
+  EXPECT_EQ(GetFocus(), memo_) << "after a minimize and a restore: the control that had it";
+  Key(window_, memo_, VK_TAB);
+  ASSERT_EQ(GetFocus(), button_);
+
+  SetFocus(window_);  // the frame given the focus, taken from the button
+  EXPECT_EQ(GetFocus(), button_);
+  SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(MemoText(), ListingText());
+}
+
 TEST_F(MainWindow, TypedTextStaysAndAFailedQueryLeavesItAsItWas) {
   SendMessageW(memo_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
   fake_platform::Play({.rows = kRows, .fillResult = ERROR_GEN_FAILURE});

@@ -359,7 +359,7 @@ TEST_F(KernelTable, FillIsServedFromTheProbesDumpUnlessAnAddressChanged) {
   ASSERT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
   EXPECT_EQ(RouteSocket::DumpsRequested() - before, 3u) << "the addresses dumped again after the change";
   ASSERT_EQ(table->dwNumEntries, 2u);
-  EXPECT_EQ(table->table[1].dwAddr, Address("198.51.100.1"));
+  EXPECT_EQ(RowsOf(*table).back().dwAddr, Address("198.51.100.1"));
 }
 
 }  // namespace
