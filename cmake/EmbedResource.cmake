@@ -40,3 +40,19 @@ function(add_version_resource target description)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version_${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/version_${target}.rc)
 endfunction()
+
+# add_windows_manifest(TARGET): on Windows, the program's application
+# manifest (common controls 6, per-monitor density, the Windows versions it
+# runs on, no elevation), as the resource Windows reads at start.
+function(add_windows_manifest target)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(MANIFEST_NAME ${target})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/program.manifest.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest @ONLY)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/manifest_${target}.rc
+       "// Made by the build; do not edit.\n1 24 \"${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest\"\n")
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/manifest_${target}.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/manifest_${target}.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+endfunction()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the shipped 32-bit Windows build without running it: PE32 for i386,
-# the window program a GUI one and the listing program a console one, DLLs
-# from the system only, each with a version resource naming the product and
-# the version, and the window's resources TFORM1 and MAINICON.
+# large address aware, the window program a GUI one and the listing program a
+# console one, DLLs from the system only, each with a version resource naming
+# the product and the version and an application manifest, and the window's
+# resources TFORM1 and MAINICON.
 #
 # Usage: inspect_pe.sh BUILD-FOLDER VERSION   (the windows-x86 preset's folder)
 set -euo pipefail
@@ -17,6 +18,9 @@ inspect() {  # inspect EXE SUBSYSTEM
   check "$(basename "$exe") is PE32 for i386" grep -q "file format pei-i386" <<<"$headers"
   check "$(basename "$exe") has a PE32 header" grep -qE "^Magic[[:space:]]+010b[[:space:]]+\(PE32\)" <<<"$headers"
   check "$(basename "$exe") runs in the $subsystem subsystem" grep -qE "^Subsystem.*\($subsystem\)" <<<"$headers"
+  check "$(basename "$exe") is large address aware" grep -qx $'\tlarge address aware' <<<"$headers"
+  check "$(basename "$exe") carries an application manifest" \
+    grep -qE "^0[0-9a-f]+   Entry: ID: 0x000018," <<<"$(sed -n '/The .rsrc Resource Directory section/,$p' <<<"$headers")"
   for dll in $(awk '/DLL Name:/ { print tolower($3) }' <<<"$headers"); do
     check "$(basename "$exe") imports $dll, a system DLL" grep -qw "$dll" <<<"$system_dlls"
   done
@@ -24,6 +28,12 @@ inspect() {  # inspect EXE SUBSYSTEM
   strings=$(strings -el "$exe" | tr '\n' '|')
   check "$(basename "$exe") has a version resource for IPv4 Address Table $version" \
     grep -qF "|ProductName|IPv4 Address Table|ProductVersion|$version|" <<<"|$strings"
+  # The manifest is UTF-8 text in the resource section.
+  manifest=$(strings -n 8 "$exe")
+  for wanted in 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' 'PerMonitorV2' 'level="asInvoker"' \
+    '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+    check "$(basename "$exe")'s manifest has $wanted" grep -qF "$wanted" <<<"$manifest"
+  done
 }
 
 inspect "$build/app/ipaddrtable.exe" "Windows GUI"

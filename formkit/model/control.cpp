@@ -76,6 +76,17 @@ void TControl::ScaleFonts(int M, int D) {
   if (!ParentFont) Font.Height = MulDiv(Font.Height, M, D);
 }
 
+void TControl::UpdateNative() {
+  if (!native_) return;
+  native_->SetFont(EffectiveFont());
+  native_->SetBounds(BoundsRect());
+}
+
+void TParentControl::UpdateNative() {
+  TControl::UpdateNative();
+  for (TControl* control : controls_) control->UpdateNative();
+}
+
 void TParentControl::ScaleFonts(int M, int D) {
   TControl::ScaleFonts(M, D);
   for (TControl* control : controls_) control->ScaleFonts(M, D);

@@ -37,6 +37,15 @@ void TForm::ScaleForDensity(int ScreenPixelsPerInch) {
   PixelsPerInch = ScreenPixelsPerInch;
 }
 
+void TForm::MoveToDensity(int ScreenPixelsPerInch) {
+  const int clientWidth = ClientWidth, clientHeight = ClientHeight;
+  ScaleForDensity(ScreenPixelsPerInch);
+  UpdateNative();
+  // The window's own size is the platform's to choose; what it has now stands
+  // until it says otherwise.
+  ClientResized(clientWidth, clientHeight);
+}
+
 void TForm::ScaleBy(int M, int D) {
   // A form keeps its place on the screen; its client area and its controls scale.
   ClientWidth = MulDiv(ClientWidth, M, D);

@@ -22,6 +22,8 @@ class NativeControl {
  public:
   virtual ~NativeControl() = default;
   virtual void SetBounds(const TRect& bounds) = 0;
+  // Draws with another font, as after a change of the screen's density.
+  virtual void SetFont(const TFont& font) = 0;
 };
 
 class NativeMemo : public NativeControl {

@@ -136,6 +136,9 @@ class OwnedWidget : public Base, public QtNative {
   void SetBounds(const TRect& r) override {
     if (widget_) widget_->setGeometry(r.Left, r.Top, r.Width, r.Height);
   }
+  void SetFont(const TFont& font) override {
+    if (widget_) widget_->setFont(FontOf(font));
+  }
   QWidget* widget() const override { return widget_.data(); }
 
  private:

@@ -82,6 +82,11 @@ class OwnedWindow : public Base, public HwndHolder {
     DeleteObject(font_);
   }
   void SetBounds(const TRect& r) override { MoveWindow(window_, r.Left, r.Top, r.Width, r.Height, TRUE); }
+  void SetFont(const TFont& font) override {
+    HFONT previous = std::exchange(font_, FontOf(font));
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    DeleteObject(previous);
+  }
   HWND hwnd() const override { return window_; }
   HFONT font() const { return font_; }
 
@@ -140,6 +145,16 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (auto* lost = reinterpret_cast<HWND>(wParam); lost != nullptr && IsChild(window, lost))
         SetPropW(window, L"focus", lost);
       RestoreFocus(window);
+      return 0;
+    case WM_DPICHANGED:
+      // The window moved to a monitor of another density: the controls follow
+      // the density rule, and the window takes the place Windows suggests.
+      if (form != nullptr) {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        form->MoveToDensity(HIWORD(wParam));
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       return 0;
     case WM_SYSCOMMAND:
       // Minimizing may take the focus from the control before the window
@@ -294,7 +309,8 @@ HWND Child(const wchar_t* windowClass, const std::wstring& text, DWORD style, DW
 class Win32Toolkit final : public NativeToolkit {
  public:
   Win32Toolkit() {
-    SetProcessDPIAware();  // the toolkit scales forms for the screen's density itself
+    // The programs' manifest makes the process aware of each monitor's
+    // density: the toolkit scales forms for it itself.
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;

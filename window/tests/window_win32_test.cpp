@@ -302,6 +302,58 @@ TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(MemoText(), "gathered before the failure\n" + ListingText());
 }
 
+// Moved to a monitor of another density, the window takes the rectangle
+// Windows suggests and its controls follow the density rule; moved back,
+// they are as they were.
+TEST_F(MainWindow, OnAMonitorOfAnotherDensityTheControlsFollowTheDensityRule) {
+  const auto moveTo = [this](int dpi, RECT suggested) {
+    SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  const auto memoFontHeight = [this] {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+  };
+  RECT before;
+  GetWindowRect(window_, &before);
+  RECT larger{100, 80, 100 + 600, 80 + 700};
+  moveTo(144, larger);
+  RECT outer, client;
+  GetWindowRect(window_, &outer);
+  GetClientRect(window_, &client);
+  EXPECT_EQ(Rect(outer), Rect(larger)) << "the suggested rectangle";
+  EXPECT_EQ(memoFontHeight(), -20);
+  EXPECT_EQ(Rect(BoundsInParent(button_)), L"12,12 115x38");
+  EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 " + std::to_wstring(client.right) + L"x63");
+  EXPECT_EQ(Rect(BoundsInParent(memo_)),
+            L"0,63 " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom - 63));
+
+  moveTo(96, before);
+  EXPECT_EQ(memoFontHeight(), -13);
+  EXPECT_EQ(Rect(BoundsInParent(button_)), L"8,8 75x25");
+  EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 358x381");
+  Press();
+  EXPECT_EQ(MemoText(), ListingText());
+}
+
+// The programs' manifest, which this test program carries too, as Windows
+// reads it before the program runs, and what it changes.
+TEST(Manifest, AsksForCommonControls6AndPerMonitorDensityAndRunsAsInvoker) {
+  HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(resource, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(nullptr, resource))),
+                             SizeofResource(nullptr, resource));
+  for (const char* wanted :
+       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "PerMonitorV2", "level=\"asInvoker\"",
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"})
+    EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
+  TForm1 form(application);
+  form.Show();
+  EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr) << "the button and the memo are the common controls'";
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE)
+      << "aware of each monitor's density";
+}
+
 TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
   application->Screen.PixelsPerInch = 144;
   TForm1 form(application);

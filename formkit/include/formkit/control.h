@@ -58,6 +58,9 @@ class TControl : public TComponent {
   virtual void ScaleBy(int M, int D);
   // Scales the height of an own font, and of those inside, by M/D.
   virtual void ScaleFonts(int M, int D);
+  // Gives the native control, and those inside, the font and place the
+  // control has now.
+  virtual void UpdateNative();
 
  protected:
   virtual std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) = 0;
@@ -83,6 +86,7 @@ class TParentControl : public TControl {
   void CreateNative(formkit::NativeToolkit& toolkit) override;
   void ScaleBy(int M, int D) override;
   void ScaleFonts(int M, int D) override;
+  void UpdateNative() override;
   // Scales the children only.
   void ScaleControls(int M, int D);
   // Lays out the aligned children in a client area of the given size.

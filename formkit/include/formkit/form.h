@@ -59,6 +59,10 @@ class TForm : public TParentControl {
   void ScaleForDensity(int ScreenPixelsPerInch);
   // The density rule for the host's screen, once the layout is read.
   void FitToScreen();
+  // The density rule again, for a shown form whose window moved to a screen
+  // of another density: fonts, positions and sizes follow, and the controls
+  // are laid out anew in the client area the window has.
+  void MoveToDensity(int ScreenPixelsPerInch);
 
  protected:
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
