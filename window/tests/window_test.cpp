@@ -288,6 +288,14 @@ TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {
 
 }  // namespace
 
+// For the leak check of the sanitizer build: an exception that escapes an
+// event's handler unwinds through Qt's own frames, which are built without
+// cleanups, so the guard Qt holds on the event's receiver is never released.
+// The toolkit catches the exception and the program goes on; those bytes stay.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
