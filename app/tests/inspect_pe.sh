@@ -45,4 +45,15 @@ resources=$("$objdump" -p "$build/app/ipaddrtable.exe" | sed -n '/The .rsrc Reso
   awk '/^[0-9a-f]+   Entry: ID:/ { type = $4 } /Entry: name:/ { print type, $(NF - 2) }' | tr -d ,)
 check "the stored layout TFORM1 is an RCDATA resource" grep -qx "0x00000a TFORM1" <<<"$resources"
 check "the icon MAINICON is an icon group resource" grep -qx "0x00000e MAINICON" <<<"$resources"
+icons=$("$objdump" -p "$build/app/ipaddrtable.exe" | sed -n '/The .rsrc Resource Directory section/,$p' |
+  awk '/^[0-9a-f]+   Entry: ID:/ { type = $4 } type == "0x000003," && /^[0-9a-f]+     Entry: ID:/ { n++ } END { print n + 0 }')
+check "the icon has five images" test "$icons" -eq 5
+# Each image of the icon file as "WIDTH HEIGHT COLOURS BITS" (0 for 256 pixels).
+images=$(od -An -tu1 -v -j6 -N80 "$build/app/MAINICON.ico" | tr -s ' \n' ' ' |
+  awk '{ for (i = 1; i + 15 <= NF; i += 16) print $i, $(i + 1), $(i + 2), $(i + 6) + 256 * $(i + 7) }')
+check "the 32 x 32 image is the one drawn, in 16 colours" grep -qx "32 32 16 4" <<<"$images"
+for size in 16 24 48; do
+  check "the icon has a $size x $size image" grep -qx "$size $size 0 32" <<<"$images"
+done
+check "the icon has a 256 x 256 image" grep -qx "0 0 0 32" <<<"$images"
 finish
