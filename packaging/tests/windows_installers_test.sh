@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The Windows installers as an administrator uses them, under Wine in the
+# prefix $WINEPREFIX: the x86-64 one and the 32-bit one, each run silently
+# with /S, install side by side, each its programs in its Program Files, its
+# own Start-menu folder with the shortcut, and its own entry among the
+# installed programs; each installed console program lists what its build's
+# does. Uninstalled silently, the 32-bit install goes and leaves the other
+# whole; then the other goes, and nothing of either is left, not even the
+# publisher's registry key. Each installer carries a version resource and
+# says it is aware of the screen's density. Wine's menu builder stays off, so
+# that nothing is written into the user's own menus or desktop.
+#
+# Usage: windows_installers_test.sh X64-INSTALLER.exe X64-IPADDRTABLE-CLI.exe X86-INSTALLER.exe X86-IPADDRTABLE-CLI.exe
+set -euo pipefail
+x64_installer=$1 x64_cli=$2 x86_installer=$3 x86_cli=$4
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+drive_c=$WINEPREFIX/drive_c
+menus="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+source "$(dirname "$0")/../../tools/checks.sh"
+started=$(mktemp)
+trap 'rm -f "$started"' EXIT
+# Whatever Wine's menu builder would write into the user's own desktop files since the start.
+menus_written() {
+  find "$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" "$HOME/.config/menus" \
+    "$HOME/Desktop" -newer "$started" 2>/dev/null | grep -q .
+}
+
+# The facts of one install: its emulator, folder, shortcut, registry view and uninstall key.
+declare -A emulator folder shortcut view key
+emulator[64]=/usr/lib/wine/wine64 emulator[32]=wine
+folder[64]="$drive_c/Program Files/ipaddrtable" folder[32]="$drive_c/Program Files (x86)/ipaddrtable"
+view[64]=/reg:64 view[32]=/reg:32
+for bits in 64 32; do
+  shortcut[$bits]="$menus/IPv4 Address Table ($bits-bit)/IPv4 Address Table.lnk"
+  arch=$([ "$bits" = 64 ] && echo x64 || echo x86)
+  key[$bits]="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ipaddrtable-windows-$arch"
+done
+publisher='HKLM\Software\The ipaddrtable developers'
+
+registered() { "${emulator[64]}" reg query "${key[$1]}" "${view[$1]}" >/dev/null 2>&1; }
+named() { "${emulator[64]}" reg query "${key[$1]}" /v DisplayName "${view[$1]}" 2>/dev/null | grep -q "IPv4 Address Table ($1-bit)"; }
+publisher_left() { "${emulator[64]}" reg query "$publisher" "${view[$1]}" >/dev/null 2>&1; }
+listing() { "${emulator[$1]}" "$2" | tr -d '\r'; }
+installed() {  # installed BITS: everything of that install is there
+  test -f "${folder[$1]}/bin/ipaddrtable.exe" -a -f "${folder[$1]}/bin/ipaddrtable-cli.exe" -a \
+    -f "${folder[$1]}/LICENSE.txt" -a -f "${shortcut[$1]}" && registered "$1"
+}
+gone() { test ! -e "${folder[$1]}/bin" -a ! -e "$(dirname "${shortcut[$1]}")" && ! registered "$1"; }
+
+for installer in "$x64_installer" "$x86_installer"; do
+  check "$(basename "$installer") has a version resource" \
+    grep -qF "|ProductName|IPv4 Address Table|" <<<"|$(strings -el "$installer" | tr '\n' '|')"
+  check "$(basename "$installer") is aware of the screen's density" grep -q "WindowsSettings\">true</dpiAware>" <(strings "$installer")
+done
+
+"${emulator[64]}" "$x64_installer" /S
+wineserver --wait
+"${emulator[32]}" "$x86_installer" /S
+wineserver --wait
+for bits in 64 32; do
+  check "the $bits-bit install is whole: programs, licence, shortcut, entry" installed "$bits"
+  check "the $bits-bit entry is named for its kind" named "$bits"
+done
+check "the installed 64-bit ipaddrtable-cli.exe lists what its build's does" \
+  test "$(listing 64 "${folder[64]}/bin/ipaddrtable-cli.exe")" = "$(listing 64 "$x64_cli")"
+check "the installed 32-bit ipaddrtable-cli.exe lists what its build's does" \
+  test "$(listing 32 "${folder[32]}/bin/ipaddrtable-cli.exe")" = "$(listing 32 "$x86_cli")"
+
+"${emulator[32]}" "${folder[32]}/Uninstall.exe" /S
+wineserver --wait
+check "the 32-bit uninstaller removes its programs, folder, shortcut and entry" gone 32
+check "and leaves the 64-bit install whole" installed 64
+
+"${emulator[64]}" "${folder[64]}/Uninstall.exe" /S
+wineserver --wait
+check "the 64-bit uninstaller removes its programs, folder, shortcut and entry" gone 64
+for bits in 64 32; do
+  check "no publisher's key is left in the $bits-bit registry" eval '! publisher_left '"$bits"
+done
+check "nothing was written into the user's menus or desktop" eval '! menus_written'
+finish
