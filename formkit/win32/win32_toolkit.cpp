@@ -39,6 +39,21 @@ COLORREF ColorOf(TColor color) {
   return static_cast<COLORREF>(color);
 }
 
+// Whether `font` has a glyph for every printable ASCII character, which is
+// all that the listing and the captions use, rather than the missing-glyph box.
+bool DrawsAscii(HFONT font) {
+  constexpr int kCount = 0x7F - 0x20;
+  wchar_t text[kCount];
+  for (int i = 0; i < kCount; ++i) text[i] = static_cast<wchar_t>(0x20 + i);
+  WORD glyphs[kCount];
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ previous = SelectObject(screen, font);
+  const DWORD found = GetGlyphIndicesW(screen, text, kCount, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  return found == kCount && std::find(glyphs, glyphs + kCount, WORD{0xFFFF}) == glyphs + kCount;
+}
+
 HFONT FontOf(const TFont& font) {
   LOGFONTW logical{};
   logical.lfHeight = font.Height;
@@ -52,7 +67,23 @@ HFONT FontOf(const TFont& font) {
   logical.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
   const std::wstring face = Wide(font.Name);
   wcsncpy(logical.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-  return CreateFontIndirectW(&logical);
+  HFONT stored = CreateFontIndirectW(&logical);
+  if (DrawsAscii(stored)) return stored;
+  // The stand-in for a missing face may draw boxes for the letters (a face
+  // of the character set with no Latin glyphs): then the fixed-pitch face the
+  // mapper picks by itself, of the same height and character set, and
+  // failing that of any character set.
+  logical.lfFaceName[0] = L'\0';
+  for (const BYTE charset : {font.Charset, static_cast<BYTE>(DEFAULT_CHARSET)}) {
+    logical.lfCharSet = charset;
+    HFONT standIn = CreateFontIndirectW(&logical);
+    if (DrawsAscii(standIn)) {
+      DeleteObject(stored);
+      return standIn;
+    }
+    DeleteObject(standIn);
+  }
+  return stored;
 }
 
 constexpr wchar_t kFormClass[] = L"FormkitWindow";

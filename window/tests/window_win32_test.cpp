@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "table_rows.h"
 
@@ -148,26 +150,39 @@ TEST_F(MainWindow, ThePanelRedrawsItsWholeStripWhenItsWidthChanges) {
   EXPECT_EQ(Rect(stale), L"0,0 600x41") << "the caption moved to the new centre";
 }
 
-TEST_F(MainWindow, TheFontAsksForAFixedPitchSoAMissingFaceFallsBackToOne) {
+// The memo's font draws every character of the listing, not the missing-glyph
+// box, and its six labels are of one width, so that the values stand in one
+// column. tools/test runs this in a prefix with the stored face and in one
+// without it, where the mapper's own stand-in may have no Latin glyphs.
+TEST_F(MainWindow, TheFontDrawsTheListingInOneColumnWithOrWithoutTheStoredFace) {
   LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0)), sizeof font, &font);
-  EXPECT_EQ(font.lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
+  auto* memoFont = reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0));
+  GetObjectW(memoFont, sizeof font, &font);
   EXPECT_EQ(font.lfHeight, -13);
-  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
-  // The same request for a face no system has: the mapper's choice is fixed pitch.
-  wcscpy(font.lfFaceName, L"No Face Of This Name");
-  HFONT standIn = CreateFontIndirectW(&font);
+  EXPECT_EQ(font.lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
   HDC screen = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(screen, standIn);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(screen, &metrics);
-  SIZE narrow{}, wide{};
-  GetTextExtentPoint32W(screen, L"iiiiiiiiii", 10, &narrow);
-  GetTextExtentPoint32W(screen, L"WWWWWWWWWW", 10, &wide);
+  HGDIOBJ previous = SelectObject(screen, memoFont);
+  const std::wstring listing = L"0123456789ABCDEFabcdefghijklmnopqrstuvwxyzMIB_PRYDNCOSLTEx. |";
+  std::vector<WORD> glyphs(listing.size());
+  EXPECT_EQ(GetGlyphIndicesW(screen, listing.c_str(), static_cast<int>(listing.size()), glyphs.data(),
+                             GGI_MARK_NONEXISTING_GLYPHS),
+            listing.size());
+  for (std::size_t i = 0; i < listing.size(); ++i)
+    EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for '" << static_cast<char>(listing[i]) << "'";
+  std::vector<LONG> widths;
+  for (const wchar_t* label :
+       {L"dwIndex     ", L"dwAddr      ", L"dwMask      ", L"dwBCastAddr ", L"dwReasmSize ", L"dwType      "}) {
+    SIZE size{};
+    GetTextExtentPoint32W(screen, label, 12, &size);
+    widths.push_back(size.cx);
+  }
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(screen, LF_FACESIZE, face);
   SelectObject(screen, previous);
   ReleaseDC(nullptr, screen);
-  DeleteObject(standIn);
-  EXPECT_EQ(narrow.cx, wide.cx) << "i and W have one width";
+  EXPECT_EQ(std::count(widths.begin(), widths.end(), widths.front()), 6)
+      << "the six labels measure " << widths[0] << ", " << widths[1] << ", " << widths[2] << ", " << widths[3] << ", "
+      << widths[4] << " and " << widths[5] << " px in " << Narrow(face);
 }
 
 TEST_F(MainWindow, EachPressAppendsAListing) {
