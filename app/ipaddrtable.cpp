@@ -4,9 +4,13 @@
 #include <formkit.h>
 
 int main(int argc, char** argv) {
-  if (const auto status = AnswerCommandLine(argc, argv, "ipaddrtable",
-                                            "Shows the host's table of IPv4 interface addresses in a window."))
-    return *status;
+  if (const auto answer = AnswerCommandLine(argc, argv, "ipaddrtable",
+                                            "Shows the host's table of IPv4 interface addresses in a window.")) {
+    // Started where it has no standard streams (on Windows, from Explorer or
+    // a shortcut), the window program shows its answer in a box instead.
+    if (formkit::ShowWithoutStandardStream(answer->text, answer->status != 0, "ipaddrtable")) return answer->status;
+    return Say(*answer, argv[0]);
+  }
   TApplication Application;
   try {
     Application.Initialize();

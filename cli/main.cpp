@@ -74,9 +74,9 @@ int List(const char* program) {
 int main(int argc, char** argv) {
   if (argc > 0) programName = argv[0];
   std::set_terminate(OnTerminate);
-  if (const auto status =
+  if (const auto answer =
           AnswerCommandLine(argc, argv, "ipaddrtable-cli", "Prints the host's table of IPv4 interface addresses."))
-    return *status;
+    return Say(*answer, argv[0]);
   try {
     return List(argv[0]);
   } catch (const std::bad_alloc&) {

@@ -6,32 +6,22 @@
 
 #include "version.h"
 
-namespace {
-
-// Status 0 once everything printed has reached standard output; otherwise 1
-// and the reason on standard error.
-int Flushed(const char* program) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  const int error = errno != 0 ? errno : EIO;
-  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(error));
-  return 1;
+std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes) {
+  if (argc < 2) return std::nullopt;
+  const std::string usage = std::string("usage: ") + argv[0] + " [--version | --help]\n";
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return CommandLineAnswer{0, std::string(name) + " " + kIpAddrTableVersion + "\n"};
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return CommandLineAnswer{0, usage + whatItDoes + "\n"};
+  return CommandLineAnswer{2, usage};
 }
 
-}  // namespace
-
-std::optional<int> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes) {
-  if (argc < 2) return std::nullopt;
-  const char* program = argv[0];
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    errno = 0;
-    std::printf("%s %s\n", name, kIpAddrTableVersion);
-    return Flushed(program);
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    errno = 0;
-    std::printf("usage: %s [--version | --help]\n%s\n", program, whatItDoes);
-    return Flushed(program);
-  }
-  std::fprintf(stderr, "usage: %s [--version | --help]\n", program);
-  return 2;
+int Say(const CommandLineAnswer& answer, const char* program) {
+  std::FILE* stream = answer.status == 0 ? stdout : stderr;
+  errno = 0;
+  std::fputs(answer.text.c_str(), stream);
+  if (std::fflush(stream) == 0 && !std::ferror(stream)) return answer.status;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "%s: cannot write to standard %s: %s\n", program, stream == stdout ? "output" : "error",
+               std::strerror(error));
+  return 1;
 }

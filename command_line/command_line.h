@@ -2,11 +2,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
-// Answers --version (with the program's `name`) and --help on standard
-// output, and refuses any other argument with a usage line on standard error.
-// Yields the status to exit with, or nothing when there are no arguments and
-// the program is to run. An answer that cannot be written is a failure, said
-// on standard error. Touches nothing but the standard streams, so it needs no
-// display.
-std::optional<int> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes);
+// What the command line asks of a program before it runs.
+struct CommandLineAnswer {
+  int status;        // 0 for --version and --help; 2, with the usage, for anything else
+  std::string text;  // for standard output when the status is 0, else for standard error
+};
+
+// Answers --version (with the program's `name`) and --help, and refuses any
+// other argument with a usage line. Nothing when there are no arguments and
+// the program is to run. Touches nothing, so it needs no display.
+std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes);
+
+// Writes the answer on the stream it is for and yields its status; an answer
+// that cannot be written is a failure, said on standard error: status 1.
+int Say(const CommandLineAnswer& answer, const char* program);

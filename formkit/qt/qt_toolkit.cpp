@@ -433,4 +433,7 @@ class QtToolkit final : public NativeToolkit {
 
 std::unique_ptr<NativeToolkit> StartNativeToolkit() { return std::make_unique<QtToolkit>(); }
 
+// A program on Linux has its standard streams wherever it was started.
+bool ShowWithoutStandardStream(std::string_view, bool, const char*) { return false; }
+
 }  // namespace formkit

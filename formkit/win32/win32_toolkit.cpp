@@ -6,6 +6,7 @@
 #include "../model/native_toolkit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <map>
 #include <new>
@@ -438,5 +439,16 @@ class Win32Toolkit final : public NativeToolkit {
 }  // namespace
 
 std::unique_ptr<NativeToolkit> StartNativeToolkit() { return std::make_unique<Win32Toolkit>(); }
+
+bool ShowWithoutStandardStream(std::string_view text, bool isError, const char* title) {
+  HANDLE stream = GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  if (stream != nullptr && stream != INVALID_HANDLE_VALUE && GetFileType(stream) != FILE_TYPE_UNKNOWN) return false;
+  // A window program started from a console has none of its own: it writes on that one.
+  if (AttachConsole(ATTACH_PARENT_PROCESS) && std::freopen("CONOUT$", "w", isError ? stderr : stdout) != nullptr)
+    return false;
+  const UINT icon = isError ? MB_ICONWARNING : MB_ICONINFORMATION;
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OK | icon);
+  return true;
+}
 
 }  // namespace formkit

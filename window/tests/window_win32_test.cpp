@@ -317,6 +317,28 @@ TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(MemoText(), "gathered before the failure\n" + ListingText());
 }
 
+// A window program started from Explorer or a shortcut has no standard
+// streams: what it answers on its command line shows in a box, a refused
+// argument too. With a stream to write on, nothing is shown.
+TEST(CommandLine, WithoutAStandardStreamTheAnswerShowsInABox) {
+  EXPECT_FALSE(formkit::ShowWithoutStandardStream("ipaddrtable 0.1.0\n", false, "ipaddrtable"))
+      << "the test has standard output";
+  for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const bool isError = which == STD_ERROR_HANDLE;
+    HANDLE stream = GetStdHandle(which);
+    SetStdHandle(which, nullptr);
+    bool shown = false;
+    const std::wstring text = ErrorBoxShownBy([&] {
+      shown = formkit::ShowWithoutStandardStream(
+          isError ? "usage: ipaddrtable [--version | --help]\n" : "ipaddrtable 0.1.0\n", isError, "ipaddrtable");
+    });
+    SetStdHandle(which, stream);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(text.find(isError ? L"usage: ipaddrtable" : L"ipaddrtable 0.1.0"), std::wstring::npos)
+        << "the box said: " << Narrow(text);
+  }
+}
+
 // Moved to a monitor of another density, the window takes the rectangle
 // Windows suggests and its controls follow the density rule; moved back,
 // they are as they were.

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TMemo;
@@ -56,3 +57,13 @@ class TApplication : public TComponent, public formkit::FormHost {
   TForm* mainForm_ = nullptr;
   std::vector<TMemo*> pendingMemos_;
 };
+
+namespace formkit {
+// Shows `text` to whoever started the program where the program has no
+// standard stream to write it on (a window program on Windows, started from
+// Explorer or a shortcut): in a message box titled `title`, before any window
+// and without the application object. True when shown so; false when the
+// stream is there (on Windows, also the console the program was started
+// from), for the caller to write on.
+bool ShowWithoutStandardStream(std::string_view text, bool isError, const char* title);
+}  // namespace formkit
