@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+
+#include "error_box.h"
 
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_realloc(void* block, std::size_t size);
@@ -62,18 +62,11 @@ TEST(OutOfMemory, ACopyThatFindsNoRoomIsSaidAndTheProgramAndMemoGoOn) {
   const std::string before = form.Memo1->Text();
   memo->selectAll();
 
-  refuseAbove = 1 << 20;
-  QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-  refuseAbove = SIZE_MAX;
-
-  QString shown;
-  QTimer::singleShot(0, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = box->text();
-      box->accept();
-    }
+  const QString shown = ErrorBoxShownBy([&] {
+    refuseAbove = 1 << 20;
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    refuseAbove = SIZE_MAX;
   });
-  QTest::qWait(100);
   EXPECT_EQ(shown, "Out of memory: the selection was not copied.");
   EXPECT_EQ(form.Memo1->Text(), before) << "the memo as it was";
   form.Button1->Click();

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "error_box.h"
 #include "table_rows.h"
 
 namespace {
@@ -145,15 +145,7 @@ TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
 TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
   const TEventHandler listing = form_->Button1->OnClick;
   form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
-  QString shown;
-  QTimer::singleShot(0, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = box->text();
-      box->accept();
-    }
-  });
-  Click();
-  EXPECT_EQ(shown, "the handler failed");
+  EXPECT_EQ(ErrorBoxShownBy([this] { Click(); }), "the handler failed");
   form_->Button1->OnClick = listing;
   Click();
   EXPECT_EQ(form_->Memo1->Text(), ListingText());
@@ -168,17 +160,8 @@ TEST_F(MainWindow, AnErrorEscapingAnyEventIsShownAndWhatWasTypedStays) {
   } failingKeys;
   QTest::keyClicks(memo(), "kept");
   memo()->installEventFilter(&failingKeys);
-  QTest::keyClick(memo(), Qt::Key_X);
+  EXPECT_EQ(ErrorBoxShownBy([this] { QTest::keyClick(memo(), Qt::Key_X); }), "the key failed");
   memo()->removeEventFilter(&failingKeys);
-  QString shown;
-  QTimer::singleShot(0, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      shown = box->text();
-      box->accept();
-    }
-  });
-  QTest::qWait(100);
-  EXPECT_EQ(shown, "the key failed");
   QTest::keyClicks(memo(), "!");
   EXPECT_EQ(form_->Memo1->Text(), "kept!");
 }
