@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "error_box.h"
+#include "offscreen_main.h"
 
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_realloc(void* block, std::size_t size);
@@ -75,12 +76,4 @@ TEST(OutOfMemory, ACopyThatFindsNoRoomIsSaidAndTheProgramAndMemoGoOn) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TApplication running;
-  running.Initialize();
-  application = &running;
-  const int result = RUN_ALL_TESTS();
-  return result;
-}
+int main(int argc, char** argv) { return RunOnTheOffscreenPlatform(argc, argv, application); }

@@ -13,9 +13,9 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
-#include <cstdlib>
 
 #include "error_box.h"
+#include "offscreen_main.h"
 #include "table_rows.h"
 
 namespace {
@@ -279,12 +279,4 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TApplication running;
-  running.Initialize();
-  application = &running;
-  const int result = RUN_ALL_TESTS();
-  return result;
-}
+int main(int argc, char** argv) { return RunOnTheOffscreenPlatform(argc, argv, application); }
