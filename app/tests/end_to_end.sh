@@ -2,8 +2,11 @@
 # The built program on a private X server: presses Button1 with real input
 # events (a click, then the keypad's Enter on the focused button), copies the
 # memo's text with Ctrl+A and Ctrl+C, and compares what the clipboard holds
-# with the console program's listing of the same host, twice. Leaves a
-# screenshot of the window after the first press.
+# with the console program's listing of the same host, twice. The window's
+# X class is the one the desktop entry names, so that docks and switchers
+# match the window to its entry; after a triple click on a line, the PRIMARY
+# selection holds that line. Leaves a screenshot of the window after the
+# first press.
 #
 # Usage: end_to_end.sh IPADDRTABLE IPADDRTABLE-CLI SCREENSHOT.png
 set -euo pipefail
@@ -13,6 +16,13 @@ source "$(dirname "$0")/private_x_server.sh"
 "$gui" &
 gui_pid=$!
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"$/\1/p')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../org.ipaddrtable.ipaddrtable.desktop")
+if [ -z "$wm_class" ] || [ "$wm_class" != "$entry_class" ]; then
+  echo "the window's class '$wm_class' is not the desktop entry's StartupWMClass '$entry_class'"
+  exit 1
+fi
 
 xdotool mousemove --window "$window" 20 20 click 1  # Button1, at 8,8 in the panel
 sleep 0.5
@@ -34,4 +44,14 @@ if [ "$copied" != "$listed" ]; then
   printf '%s\n' "$listed"
   exit 1
 fi
+# A triple click selects the one line under it, and so does the PRIMARY
+# selection that a middle click pastes.
+xdotool mousemove --window "$window" 120 80 click --repeat 3 --delay 80 1
+sleep 0.3
+primary=$(timeout 5 xclip -o -selection primary)
+if [ "$(printf '%s\n' "$primary" | wc -l)" -ne 1 ] || [ -z "$primary" ] || ! grep -qxF -- "$primary" <<<"$listing"; then
+  echo "after a triple click the PRIMARY selection holds '$primary', not one line of the listing"
+  exit 1
+fi
+
 echo "the memo holds the console program's listing twice ($(printf '%s\n' "$listing" | grep -c '^dwIndex') rows each); screenshot: $screenshot"

@@ -3,6 +3,7 @@
 
 #include <formkit.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -284,6 +285,11 @@ class MemoEdit final : public QPlainTextEdit {
       cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     }
     setTextCursor(cursor);
+    // On X11 what is selected is also the PRIMARY selection, for a
+    // middle-click to paste; a selection made here, not by Qt's own mouse
+    // handling, must be put there too.
+    if (QClipboard* clipboard = QApplication::clipboard(); clipboard->supportsSelection())
+      clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
     event->accept();
   }
 
@@ -368,6 +374,13 @@ class QtToolkit final : public NativeToolkit {
       picture.loadFromData(static_cast<const uchar*>(LockResource(LoadResource(nullptr, icon))),
                            SizeofResource(nullptr, icon));
       QApplication::setWindowIcon(QIcon(picture));
+    }
+    // The desktop entry the program names, if any: docks and switchers match
+    // the window to it by this (on Wayland the window's app_id).
+    if (HRSRC entry = FindResourceA(nullptr, "DESKTOPENTRY", RT_RCDATA)) {
+      QGuiApplication::setDesktopFileName(
+          QString::fromUtf8(static_cast<const char*>(LockResource(LoadResource(nullptr, entry))),
+                            static_cast<qsizetype>(SizeofResource(nullptr, entry))));
     }
   }
 
