@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: lintian finds nothing to say of it;
-# the metainfo and desktop entry it installs validate; installed with
-# apt-get, its console program on the PATH lists what the build tree's does,
+# it recommends Qt's Wayland plugin and the stored face's metric twin, which
+# apt-get brings with it; the metainfo and desktop entry it installs
+# validate; installed with apt-get, its console program on the PATH lists
+# what the build tree's does,
 # man finds both pages, and the program that the desktop entry's Exec line
 # names opens a window that a press fills; purged, it leaves none of its
 # files, and the machine has the packages it had before.
@@ -23,12 +25,21 @@ source "$here/../../tools/checks.sh"
 silently() { "$@" >/dev/null 2>&1; }
 
 check "lintian --pedantic says nothing" lintian --allow-root --pedantic --info --fail-on error,warning,info,pedantic "$deb"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-wayland fonts-ipafont-gothic; do
+  check "the package recommends $package" grep -qw "$package" <<<"$recommends"
+done
 
 packages_before=$(dpkg-query -W -f='${Package}\n' | sort)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null 2>&1 || true; }
+# What the install brought besides the package (its recommendations, and
+# theirs), to take away again with it.
+brought=$(comm -13 <(echo "$packages_before") <(dpkg-query -W -f='${Package}\n' | sort) | grep -vx "$name" || true)
+purge() { DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" $brought >/dev/null 2>&1 || true; }
 trap purge EXIT
+check "apt-get brought Qt's Wayland plugin with it" \
+  sh -c "dpkg-query -W -f='\${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed'"
 
 desktop=$(grep '^/usr/share/applications/.*\.desktop$' <<<"$files")
 metainfo=$(grep '^/usr/share/metainfo/.*\.xml$' <<<"$files")
@@ -42,7 +53,8 @@ program=$(command -v "$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")")
 check "the desktop entry's Exec, $program, opens a window that presses fill" \
   "$here/../../app/tests/end_to_end.sh" "$program" /usr/bin/ipaddrtable-cli "$(mktemp -d)/screenshot.png"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" >/dev/null
+# shellcheck disable=SC2086 # a list of package names
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" $brought >/dev/null
 trap - EXIT
 left=$(for file in $files; do if [ -e "$file" ]; then echo "$file"; fi; done)
 check "apt-get purge leaves none of its files" test -z "$left"
