@@ -22,9 +22,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "../model/native_toolkit.h"
 
@@ -50,6 +52,14 @@ void ShowErrorBoxLater(const char* message) {
 class ToolkitApplication final : public QApplication {
  public:
   using QApplication::QApplication;
+
+  // Called when the desktop switches its palette, a dark one at sunset say.
+  std::function<void()> onPaletteChange;
+
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ApplicationPaletteChange && onPaletteChange) onPaletteChange();
+    return QApplication::event(event);
+  }
 
   bool notify(QObject* receiver, QEvent* event) override {
     try {
@@ -110,16 +120,17 @@ QFont FontOf(const TFont& font) {
   return qfont;
 }
 
-void Dress(QWidget& widget, const TControl& control) {
-  const TFont& font = control.EffectiveFont();
-  widget.setFont(FontOf(font));
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, ColorOf(font.Color, palette));
-  palette.setColor(QPalette::Text, ColorOf(font.Color, palette));
-  palette.setColor(QPalette::ButtonText, ColorOf(font.Color, palette));
-  palette.setColor(QPalette::Window, ColorOf(control.Color, palette));
+// The control's colours, system colours taken from the desktop's palette as
+// it is now; a memo's own colour is its text area's too.
+void Paint(QWidget& widget, const TControl& control, bool memo) {
+  QPalette palette = QApplication::palette(&widget);
+  const QColor text = ColorOf(control.EffectiveFont().Color, palette), own = ColorOf(control.Color, palette);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Window, own);
+  if (memo) palette.setColor(QPalette::Base, own);
   widget.setPalette(palette);
-  widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
 }
 
 class QtNative {
@@ -365,6 +376,7 @@ class QtToolkit final : public NativeToolkit {
     const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
     application_ = std::make_unique<ToolkitApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
+    application_->onPaletteChange = [this] { RepaintAll(); };
     // A platform can start with no screen at all (a frame buffer that is not
     // there, a compositor with no output): there is nothing to show the window on.
     if (QGuiApplication::primaryScreen() == nullptr)
@@ -390,7 +402,7 @@ class QtToolkit final : public NativeToolkit {
 
   std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override {
     auto* window = new FormWindow(form);
-    Dress(*window, form);
+    Dress(*window, form, false);
     window->setWindowTitle(Text(form.Caption));
     window->setAutoFillBackground(true);
     window->resize(form.ClientWidth, form.ClientHeight);
@@ -400,13 +412,13 @@ class QtToolkit final : public NativeToolkit {
 
   std::unique_ptr<NativeControl> CreatePanel(TPanel& panel, NativeControl& parent) override {
     auto* widget = new PanelWidget(panel, WidgetOf(parent));
-    Dress(*widget, panel);
+    Dress(*widget, panel, false);
     return std::make_unique<OwnedWidget<NativeControl>>(widget);
   }
 
   std::unique_ptr<NativeControl> CreateButton(TButton& button, NativeControl& parent) override {
     auto* widget = new ButtonWidget(Text(button.Caption), WidgetOf(parent));
-    Dress(*widget, button);
+    Dress(*widget, button, false);
     widget->setAutoDefault(false);
     QObject::connect(widget, &QPushButton::clicked, [&button] { button.Click(); });
     return std::make_unique<OwnedWidget<NativeControl>>(widget);
@@ -414,10 +426,7 @@ class QtToolkit final : public NativeToolkit {
 
   std::unique_ptr<NativeMemo> CreateMemo(TMemo& memo, NativeControl& parent) override {
     auto* edit = new MemoEdit(WidgetOf(parent));
-    Dress(*edit, memo);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, ColorOf(memo.Color, palette));
-    edit->setPalette(palette);
+    Dress(*edit, memo, true);
     edit->setFrameShape(QFrame::StyledPanel);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -432,6 +441,22 @@ class QtToolkit final : public NativeToolkit {
 
   void Run(TForm&) override { QApplication::exec(); }
 
+  // Each control's font, place and colours; the colours again whenever the
+  // desktop's palette changes, since a widget given a palette of its own
+  // keeps it.
+  void Dress(QWidget& widget, const TControl& control, bool memo) {
+    widget.setFont(FontOf(control.EffectiveFont()));
+    widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
+    Paint(widget, control, memo);
+    std::erase_if(dressed_, [](const Dressed& entry) { return entry.widget.isNull(); });
+    dressed_.push_back({&widget, &control, memo});
+  }
+
+  void RepaintAll() {
+    for (const Dressed& entry : dressed_)
+      if (entry.widget) Paint(*entry.widget, *entry.control, entry.memo);
+  }
+
   void ShowException(const char* message) override { ShowErrorBox(QString::fromUtf8(message)); }
 
  private:
@@ -440,6 +465,12 @@ class QtToolkit final : public NativeToolkit {
   int argc_ = 1;
   char* argv_[2] = {program_invocation_short_name, nullptr};
   std::unique_ptr<ToolkitApplication> application_;
+  struct Dressed {
+    QPointer<QWidget> widget;
+    const TControl* control;
+    bool memo;
+  };
+  std::vector<Dressed> dressed_;
 };
 
 }  // namespace

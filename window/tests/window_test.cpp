@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QMimeData>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +165,30 @@ TEST_F(MainWindow, AnErrorEscapingAnyEventIsShownAndWhatWasTypedStays) {
   memo()->removeEventFilter(&failingKeys);
   QTest::keyClicks(memo(), "!");
   EXPECT_EQ(form_->Memo1->Text(), "kept!");
+}
+
+// When the desktop switches its palette (a dark theme at sunset), every
+// control takes the new palette's colours, the stored system colours mapped
+// afresh: the button's face and text, the memo's text area and text.
+TEST_F(MainWindow, APaletteSwitchRepaintsEveryControlInTheNewPalette) {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(32, 32, 32));
+  dark.setColor(QPalette::Button, QColor(48, 48, 48));
+  dark.setColor(QPalette::Base, QColor(16, 16, 16));
+  for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    dark.setColor(role, QColor(240, 240, 240));
+  ASSERT_NE(button()->palette().color(QPalette::Button), dark.color(QPalette::Button));
+  QApplication::setPalette(dark);
+  QApplication::processEvents();
+  const QPalette button = this->button()->palette(), memo = this->memo()->palette();
+  QApplication::setPalette(light);
+  QApplication::processEvents();
+  EXPECT_EQ(button.color(QPalette::Button), dark.color(QPalette::Button));
+  EXPECT_EQ(button.color(QPalette::ButtonText), dark.color(QPalette::WindowText)) << "clWindowText, mapped afresh";
+  EXPECT_EQ(memo.color(QPalette::Base), dark.color(QPalette::Base)) << "clWindow, mapped afresh";
+  EXPECT_EQ(memo.color(QPalette::Text), dark.color(QPalette::WindowText));
+  EXPECT_EQ(this->button()->palette().color(QPalette::Button), light.color(QPalette::Button)) << "and back";
 }
 
 TEST_F(MainWindow, TabMovesBetweenTheButtonAndTheMemoOnly) {
