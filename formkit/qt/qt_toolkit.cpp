@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <formkit.h>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -196,6 +198,7 @@ class QtWindow final : public OwnedWidget<NativeWindow> {
 class PanelWidget final : public QWidget {
  public:
   PanelWidget(TPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) { setFocusPolicy(Qt::NoFocus); }
+  const TPanel& panel() const { return panel_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -220,6 +223,23 @@ class PanelWidget final : public QWidget {
  private:
   TPanel& panel_;
 };
+
+// To a screen reader the panel is what it shows: a label with its caption.
+class PanelAccessible final : public QAccessibleWidget {
+ public:
+  explicit PanelAccessible(PanelWidget* widget) : QAccessibleWidget(widget, QAccessible::StaticText), widget_(widget) {}
+  QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name ? Text(widget_->panel().Caption) : QAccessibleWidget::text(kind);
+  }
+
+ private:
+  PanelWidget* widget_;
+};
+
+QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
+  auto* panel = dynamic_cast<PanelWidget*>(object);
+  return panel != nullptr ? new PanelAccessible(panel) : nullptr;
+}
 
 // Either Enter key, the main one or the keypad's, presses a focused button,
 // as Space does.
@@ -377,6 +397,7 @@ class QtToolkit final : public NativeToolkit {
     application_ = std::make_unique<ToolkitApplication>(argc_, argv_);
     qInstallMessageHandler(previous);
     application_->onPaletteChange = [this] { RepaintAll(); };
+    QAccessible::installFactory(AccessibleOf);
     // A platform can start with no screen at all (a frame buffer that is not
     // there, a compositor with no output): there is nothing to show the window on.
     if (QGuiApplication::primaryScreen() == nullptr)

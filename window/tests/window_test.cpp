@@ -3,6 +3,7 @@
 #include <fake_platform.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
@@ -189,6 +190,15 @@ TEST_F(MainWindow, APaletteSwitchRepaintsEveryControlInTheNewPalette) {
   EXPECT_EQ(memo.color(QPalette::Base), dark.color(QPalette::Base)) << "clWindow, mapped afresh";
   EXPECT_EQ(memo.color(QPalette::Text), dark.color(QPalette::WindowText));
   EXPECT_EQ(this->button()->palette().color(QPalette::Button), light.color(QPalette::Button)) << "and back";
+}
+
+// A screen reader finds the panel's caption as a label's name, as it would a
+// stock label's.
+TEST_F(MainWindow, AScreenReaderReadsThePanelsCaptionAsALabel) {
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(button()->parentWidget());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->role(), QAccessible::StaticText);
+  EXPECT_EQ(panel->text(QAccessible::Name), "Panel1");
 }
 
 TEST_F(MainWindow, TabMovesBetweenTheButtonAndTheMemoOnly) {
