@@ -11,13 +11,15 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$(dirname "$0")" log -1 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../../tools/checks.sh"
+# Debian's 7zip names its program 7zz up to Debian 12 and 7z from Debian 13.
+seven_zip=$(command -v 7zz || command -v 7z)
 for program in ipaddrtable ipaddrtable-cli; do
   "$arch-w64-mingw32-strip" -o "$work/$program.exe" "$build/$(test "$program" = ipaddrtable && echo app || echo cli)/$program.exe"
 done
 for archive in "$files"/*.exe "$files"/*.zip; do
   name=$(basename "$archive")
-  7zz l "$archive" | awk '/^-----/ { listing = !listing; next } listing { print "     " $NF }'
-  rm -rf "$work/out" && 7zz x -o"$work/out" "$archive" >/dev/null
+  "$seven_zip" l "$archive" | awk '/^-----/ { listing = !listing; next } listing { print "     " $NF }'
+  rm -rf "$work/out" && "$seven_zip" x -o"$work/out" "$archive" >/dev/null
   for program in ipaddrtable ipaddrtable-cli; do
     found=$(find "$work/out" -path "*/bin/$program.exe")
     check "$name holds bin/$program.exe, the build's" cmp -s "$found" "$work/$program.exe"
