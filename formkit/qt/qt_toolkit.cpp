@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "../model/native_toolkit.h"
+#include "memo_accessible.h"
 
 namespace formkit {
 namespace {
@@ -236,10 +237,6 @@ class PanelAccessible final : public QAccessibleWidget {
   PanelWidget* widget_;
 };
 
-QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
-  auto* panel = dynamic_cast<PanelWidget*>(object);
-  return panel != nullptr ? new PanelAccessible(panel) : nullptr;
-}
 
 // Either Enter key, the main one or the keypad's, presses a focused button,
 // as Space does.
@@ -274,10 +271,7 @@ class MemoEdit final : public QPlainTextEdit {
   QMimeData* createMimeDataFromSelection() const override {
     auto* plain = new QMimeData;
     try {
-      QString text = textCursor().selectedText();
-      for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar::LineFeed;
-      plain->setText(text);
+      plain->setText(AsShownLines(textCursor().selectedText()));
     } catch (const std::bad_alloc&) {
       ShowErrorBoxLater("Out of memory: the selection was not copied.");
     }
@@ -328,6 +322,12 @@ class MemoEdit final : public QPlainTextEdit {
   QElapsedTimer doubleClicked_;
   QPoint doubleClickAt_;
 };
+
+QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
+  if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new PanelAccessible(panel);
+  if (auto* memo = dynamic_cast<MemoEdit*>(object)) return new MemoAccessible(memo);
+  return nullptr;
+}
 
 class QtMemo final : public OwnedWidget<NativeMemo> {
   static constexpr int kLinesPerBlock = 16;

@@ -1,0 +1,55 @@
+"""What a screen reader finds in the window, through AT-SPI as Orca asks.
+
+Run on a session bus with the AT-SPI bus and the screen-reader switch on,
+while the program starts: finds the program's window, its caption label by
+name, presses the button by its accessible action, then prints the memo's
+text as the Text interface reads it, then as EditableText.copyText puts it
+on the clipboard (read back with xclip), each between marker lines.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+PROGRAM, CAPTION = sys.argv[1], sys.argv[2]
+
+
+def find(root, predicate):
+    found = pyatspi.findDescendant(root, predicate, True)
+    if found is None:
+        sys.exit(f"nothing of {root.name!r} matches")
+    return found
+
+
+def program(deadline=15.0):
+    start = time.monotonic()
+    while time.monotonic() - start < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == PROGRAM and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    sys.exit(f"no application named {PROGRAM!r} on the accessibility bus")
+
+
+app = program()
+label = find(app, lambda a: a.getRoleName() == "label" and a.name == CAPTION)
+button = find(app, lambda a: a.getRoleName() == "push button")
+memo = find(app, lambda a: a.getRoleName() == "text")
+print(f"found the label {label.name!r}, the button {button.name!r} and the memo", file=sys.stderr)
+
+action = button.queryAction()
+names = [action.getName(i) for i in range(action.nActions)]
+action.doAction(names.index("Press") if "Press" in names else 0)
+text = memo.queryText()
+for _ in range(50):
+    if text.characterCount > 0:
+        break
+    time.sleep(0.1)
+
+print("--- read")
+print(text.getText(0, -1))
+memo.queryEditableText().copyText(0, text.characterCount)
+time.sleep(0.3)
+print("--- copied")
+print(subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=5).stdout)
