@@ -15,11 +15,15 @@ import pyatspi
 PROGRAM, CAPTION = sys.argv[1], sys.argv[2]
 
 
-def find(root, predicate):
-    found = pyatspi.findDescendant(root, predicate, True)
-    if found is None:
-        sys.exit(f"nothing of {root.name!r} matches")
-    return found
+def find(root, what, predicate, deadline=10.0):
+    """The first of root's descendants that predicate takes, once it shows."""
+    start = time.monotonic()
+    while time.monotonic() - start < deadline:
+        found = pyatspi.findDescendant(root, predicate, True)
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    sys.exit(f"no {what} in {root.name!r}")
 
 
 def program(deadline=15.0):
@@ -33,9 +37,10 @@ def program(deadline=15.0):
 
 
 app = program()
-label = find(app, lambda a: a.getRoleName() == "label" and a.name == CAPTION)
-button = find(app, lambda a: a.getRoleName() == "push button")
-memo = find(app, lambda a: a.getRoleName() == "text")
+# By role, not role name: AT-SPI 2.46 names a button "push button", 2.56 "button".
+label = find(app, "label named " + CAPTION, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == CAPTION)
+button = find(app, "button", lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+memo = find(app, "text area", lambda a: a.getRole() == pyatspi.ROLE_TEXT)
 print(f"found the label {label.name!r}, the button {button.name!r} and the memo", file=sys.stderr)
 
 action = button.queryAction()

@@ -30,8 +30,9 @@ wait_for 10 "a Wayland socket" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 
 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$gui" 2>"$work/protocol.log" &
 gui_pid=$!
-wait_for 10 "a window with the keyboard's focus" grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/protocol.log"
-app_id=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/protocol.log" | head -n 1)
+# libwayland writes an object as name@id up to Debian 12, name#id from Debian 13.
+wait_for 10 "a window with the keyboard's focus" grep -q 'wl_keyboard[@#][0-9]*\.enter(' "$work/protocol.log"
+app_id=$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/protocol.log" | head -n 1)
 if [ "$app_id" != "$entry" ]; then
   echo "the window's app_id is '$app_id', not the desktop entry's id '$entry'"
   exit 1

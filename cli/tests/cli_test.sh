@@ -32,11 +32,16 @@ expect "a full standard output" 1 "$cli: cannot write to standard output:" sh -c
 expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
 if [ -n "$no_large_blocks" ]; then
   expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
-  # Address space that runs out anywhere from loading the libraries to the
+  # Address space that runs out anywhere from the program's start to its
   # last line: no limit may end the program with a signal, and what it says
-  # is one line (the loader's own, status 127, where the program never ran).
+  # is one line. Below some limit the dynamic loader fails before any of the
+  # program runs (Debian 12's says so, status 127; Debian 13's crashes): the
+  # sweep starts at the first limit where it gets as far as --version.
+  start=$(for limit in $(seq 1000 20 6000); do
+    (ulimit -v "$limit" && exec "$cli" --version >/dev/null 2>&1) && { echo "$limit"; break; }
+  done)
   signalled=0
-  for limit in $(seq 1000 20 6000); do
+  for limit in $(seq "${start:?the program did not start with 6000 KB}" 20 $((start + 5000))); do
     err=$(ulimit -v "$limit" && exec "$cli" 2>&1 >/dev/null)
     status=$?
     if [ "$status" -gt 128 ] || { [ "$status" -ne 0 ] && [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ]; }; then
@@ -44,7 +49,7 @@ if [ -n "$no_large_blocks" ]; then
       signalled=$((signalled + 1))
     fi
   done
-  [ "$signalled" -eq 0 ] && echo "ok   address space limits of 1000 to 6000 KB: no signal, one line"
+  [ "$signalled" -eq 0 ] && echo "ok   address space limits of $start to $((start + 5000)) KB: no signal, one line"
   failures=$((failures + signalled))
 else
   echo "skip out of memory: no preloaded malloc or address-space limit under this build's sanitizer"

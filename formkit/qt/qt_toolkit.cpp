@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -366,6 +367,20 @@ class QtMemo final : public OwnedWidget<NativeMemo> {
   QPlainTextEdit* edit_;
 };
 
+// The factor QT_SCREEN_SCALE_FACTORS gives a screen, as Qt reads it: a list
+// parted by ';' of factors by position, or of name=factor.
+double ScreenScaleFactor(const QScreen& screen) {
+  const QStringList entries = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(u';', Qt::SkipEmptyParts);
+  const qsizetype position = QGuiApplication::screens().indexOf(&screen);
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const QStringList parts = entries[i].split(u'=');
+    bool number = false;
+    const double factor = parts.last().toDouble(&number);
+    if (number && factor > 0 && (parts.size() == 2 ? parts.first() == screen.name() : i == position)) return factor;
+  }
+  return 1;
+}
+
 // Start-up messages from Qt wait here; a fatal one ends the program with
 // one line that says why. Qt's fatal message when no platform plugin would
 // start says only that; the cause is then the last warning before it (say,
@@ -373,8 +388,11 @@ class QtMemo final : public OwnedWidget<NativeMemo> {
 // something else (a locale, a runtime folder).
 QString lastStartupWarning;
 
-void OnStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtWarningMsg || type == QtCriticalMsg) lastStartupWarning = message;
+void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // Qt's plugin loader adds hints of its own after the failure (Qt 6.8 names
+  // a cursor library whatever the cause): the cause is the platform's.
+  const bool pluginLoader = context.category != nullptr && std::strcmp(context.category, "qt.qpa.plugin") == 0;
+  if ((type == QtWarningMsg || type == QtCriticalMsg) && !pluginLoader) lastStartupWarning = message;
   if (type != QtFatalMsg) return;
   const bool noPluginStarted = message.contains(QLatin1String("no Qt platform plugin could be initialized"));
   const QString reason =
@@ -417,8 +435,14 @@ class QtToolkit final : public NativeToolkit {
     }
   }
 
+  // The desktop's own density (Xft.dpi, say), which the forms' density rule
+  // follows; any scale the session asks of Qt on top of that (QT_SCALE_FACTOR,
+  // QT_SCREEN_SCALE_FACTORS, a Wayland output's scale) Qt applies to the
+  // scaled form as to any window. A screen factor also divides the density Qt
+  // reports, which is undone here.
   int PixelsPerInch() const override {
-    return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    return static_cast<int>(std::lround(screen.logicalDotsPerInch() * ScreenScaleFactor(screen)));
   }
 
   std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override {
@@ -427,7 +451,12 @@ class QtToolkit final : public NativeToolkit {
     window->setWindowTitle(Text(form.Caption));
     window->setAutoFillBackground(true);
     window->resize(form.ClientWidth, form.ClientHeight);
-    window->move(form.Left, form.Top);
+    // Where the session scales every window, the stored place scales too and
+    // can put part of the window off the screen: it starts wholly on the
+    // screen where it fits.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window->move(std::max(screen.left(), std::min(form.Left, screen.right() + 1 - form.ClientWidth)),
+                 std::max(screen.top(), std::min(form.Top, screen.bottom() + 1 - form.ClientHeight)));
     return std::make_unique<QtWindow>(window);
   }
 
