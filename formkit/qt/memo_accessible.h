@@ -22,6 +22,7 @@ class MemoAccessible final : public QAccessibleWidget,
   explicit MemoAccessible(QPlainTextEdit* edit);
 
   void* interface_cast(QAccessible::InterfaceType type) override;
+  using QAccessibleWidget::text;
   QAccessible::State state() const override;
 
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
