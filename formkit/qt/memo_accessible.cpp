@@ -15,7 +15,8 @@ QString AsShownLines(QString text) {
   return text;
 }
 
-MemoAccessible::MemoAccessible(QPlainTextEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText), edit_(edit) {}
+MemoAccessible::MemoAccessible(QPlainTextEdit* edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText), edit_(edit) {}
 
 void* MemoAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);

@@ -238,7 +238,6 @@ class PanelAccessible final : public QAccessibleWidget {
   PanelWidget* widget_;
 };
 
-
 // Either Enter key, the main one or the keypad's, presses a focused button,
 // as Space does.
 class ButtonWidget final : public QPushButton {
