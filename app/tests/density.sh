@@ -9,17 +9,9 @@
 set -euo pipefail
 gui=$1 shots=$2
 mkdir -p "$shots"
-source "$(dirname "$0")/private_x_server.sh"
 screen_width=1280 screen_height=1024
-# Xvfb forgets the resource database when its last client leaves: a client
-# that stays keeps it (and Xft.dpi in it) for the program.
-kill "$x_pid"
-wait "$x_pid" 2>/dev/null || true
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 "${screen_width}x${screen_height}x24" -noreset -nolisten tcp 2>"$work/xvfb.log" &
-x_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
+x_screen=${screen_width}x${screen_height}x24
+source "$(dirname "$0")/private_x_server.sh"
 
 failures=0
 # name | Xft.dpi | environment | client width x height

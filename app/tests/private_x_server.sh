@@ -11,7 +11,9 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number to the descriptor.
 exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 800x600x24 -nolisten tcp 2>"$work/xvfb.log" &
+# -noreset keeps what clients leave on the server (the resource database,
+# say) when the last one goes; x_screen, if set before, is the screen's size.
+Xvfb -displayfd "$display_fd" -screen 0 "${x_screen:-800x600x24}" -noreset -nolisten tcp 2>"$work/xvfb.log" &
 x_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$work/display")
