@@ -24,9 +24,16 @@ wait_for() {  # seconds, a description, then a command that succeeds once it is 
   for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
   echo "after $seconds s, still not $what"
   cat "$work/weston.log"
+  grep -s 'wl_keyboard\|wl_data_device' "$work/protocol.log" || true
   exit 1
 }
 wait_for 10 "a Wayland socket" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+
+# The compositor holds the X server's focus before the window opens, so the
+# keyboard focus the window is given is not taken back by a later focus
+# change on the X side.
+compositor=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
+xdotool windowfocus --sync "$compositor"
 
 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$gui" 2>"$work/protocol.log" &
 gui_pid=$!
@@ -38,12 +45,10 @@ if [ "$app_id" != "$entry" ]; then
   exit 1
 fi
 
-compositor=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
-xdotool windowfocus --sync "$compositor"
-xdotool key --delay 100 space
-sleep 0.5
-xdotool key --delay 100 Tab ctrl+a ctrl+c
-sleep 0.5
+# The window takes its keys in order, so the press is in the memo before
+# Ctrl+A; the copy is done once the window offers the compositor a selection.
+xdotool key --delay 100 space Tab ctrl+a ctrl+c
+wait_for 10 "a selection offered by the window" grep -q 'wl_data_device[@#][0-9]*\.set_selection(' "$work/protocol.log"
 copied=$(timeout 5 wl-paste --no-newline)
 listing=$("$cli")
 if [ "$copied" != "$listing" ]; then
