@@ -32,10 +32,14 @@ sleep 0.3
 
 xdotool mousemove --window "$window" 180 200 click 1  # into the memo
 xdotool key --window "$window" ctrl+a ctrl+c
-sleep 0.3
-copied=$(timeout 5 xclip -o -selection clipboard)
 listing=$("$cli")
 listed=$(printf '%s\n%s' "$listing" "$listing")
+# The keys are taken in turn; give the copy up to 5 s to land.
+for _ in $(seq 50); do
+  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
+  [ "$copied" = "$listed" ] && break
+  sleep 0.1
+done
 
 if [ "$copied" != "$listed" ]; then
   echo "the window's memo holds:"
