@@ -30,17 +30,27 @@ xwd -silent -id "$window" | convert xwd:- "png:$screenshot"
 xdotool key --window "$window" KP_Enter
 sleep 0.3
 
+# selection NAME CHECK...: what the X selection NAME holds once CHECK, given
+# it as its last argument, takes it; after 5 s, what it holds then. The
+# window takes its input in turn, and has not always done so when xdotool is.
+selection() {
+  local name=$1 held
+  shift
+  for _ in $(seq 50); do
+    held=$(timeout 5 xclip -o -selection "$name" 2>/dev/null) || true
+    "$@" "$held" && break
+    sleep 0.1
+  done
+  printf '%s\n' "$held"
+}
+equals() { [ "$1" = "$2" ]; }
+one_line_of_the_listing() { [ -n "$1" ] && [ "$(printf '%s\n' "$1" | wc -l)" -eq 1 ] && grep -qxF -- "$1" <<<"$listing"; }
+
 xdotool mousemove --window "$window" 180 200 click 1  # into the memo
 xdotool key --window "$window" ctrl+a ctrl+c
 listing=$("$cli")
 listed=$(printf '%s\n%s' "$listing" "$listing")
-# The keys are taken in turn; give the copy up to 5 s to land.
-for _ in $(seq 50); do
-  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
-  [ "$copied" = "$listed" ] && break
-  sleep 0.1
-done
-
+copied=$(selection clipboard equals "$listed")
 if [ "$copied" != "$listed" ]; then
   echo "the window's memo holds:"
   printf '%s\n' "$copied"
@@ -51,9 +61,8 @@ fi
 # A triple click selects the one line under it, and so does the PRIMARY
 # selection that a middle click pastes.
 xdotool mousemove --window "$window" 120 80 click --repeat 3 --delay 80 1
-sleep 0.3
-primary=$(timeout 5 xclip -o -selection primary)
-if [ "$(printf '%s\n' "$primary" | wc -l)" -ne 1 ] || [ -z "$primary" ] || ! grep -qxF -- "$primary" <<<"$listing"; then
+primary=$(selection primary one_line_of_the_listing)
+if ! one_line_of_the_listing "$primary"; then
   echo "after a triple click the PRIMARY selection holds '$primary', not one line of the listing"
   exit 1
 fi

@@ -36,6 +36,16 @@ def program(deadline=15.0):
     sys.exit(f"no application named {PROGRAM!r} on the accessibility bus")
 
 
+def clipboard(deadline=5.0):
+    """The clipboard's text, once there is any."""
+    start = time.monotonic()
+    while True:
+        held = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=5).stdout
+        if held or time.monotonic() - start >= deadline:
+            return held
+        time.sleep(0.1)
+
+
 app = program()
 # By role, not role name: AT-SPI 2.46 names a button "push button", 2.56 "button".
 label = find(app, "label named " + CAPTION, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == CAPTION)
@@ -55,6 +65,5 @@ for _ in range(50):
 print("--- read")
 print(text.getText(0, -1))
 memo.queryEditableText().copyText(0, text.characterCount)
-time.sleep(0.3)
 print("--- copied")
-print(subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=5).stdout)
+print(clipboard())
