@@ -13,11 +13,9 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <utility>
 
 #include "address_rows.h"
-#include "change_watch.h"
-#include "dump_requests.h"
+#include "address_view.h"
 #include "link_states.h"
 #include "route_socket.h"
 
@@ -27,9 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kHeaderSize = offsetof(MIB_IPADDRTABLE, table);
 
-// A busy host may change its table during every dump for a while: a read
-// keeps trying this long, however many dumps that takes, before the caller
-// is told the table cannot be read now.
+// A read keeps trying this long, however many dumps that takes, before the
+// caller is told the table cannot be read now. A size probe and the fills
+// that follow it are one read, and share it.
 constexpr auto kPatience = std::chrono::seconds(1);
 
 // Which network namespace the process is in: a snapshot of one is no answer in another.
@@ -45,120 +43,87 @@ std::optional<NamespaceId> CurrentNamespace() {
   return NamespaceId{status.st_dev, status.st_ino};
 }
 
-// The addresses as one dump found them, with the watch begun before it: as
-// long as the watch has heard of no change, they are still the table.
-struct AddressSnapshot {
-  ChangeWatch watch;
-  AddressRows rows;
+// One read of the table, from the size probe to the fill that has room.
+struct Read {
+  Clock::time_point deadline = Clock::now() + kPatience;
+  AddressView addresses;
 };
 
 // What a call that only learned the size saw, kept for the fill that follows
-// it, so that the fill need not dump the addresses again when none changed.
-class KeptSnapshot {
+// it, so that the fill need not dump the addresses again when none changed,
+// and gives up when the probe would have.
+class KeptRead {
  public:
-  void Keep(AddressSnapshot snapshot, std::optional<NamespaceId> where) {
+  void Keep(std::unique_ptr<Read> read, std::optional<NamespaceId> where) {
     if (!where) return;
     const std::lock_guard lock(mutex_);
-    snapshot_ = std::move(snapshot);
+    read_ = std::move(read);
     where_ = *where;
   }
 
-  std::optional<AddressSnapshot> Take(std::optional<NamespaceId> where) {
+  // A fill that comes after the probe's time ran out is a read of its own.
+  std::unique_ptr<Read> Take(std::optional<NamespaceId> where) {
     const std::lock_guard lock(mutex_);
-    std::optional<AddressSnapshot> taken = std::exchange(snapshot_, std::nullopt);
-    if (!where || where_ != *where) taken.reset();
+    std::unique_ptr<Read> taken = std::move(read_);
+    if (!taken || !where || where_ != *where) return std::make_unique<Read>();
+    if (Clock::now() >= taken->deadline) taken->deadline = Clock::now() + kPatience;
     return taken;
   }
 
  private:
   std::mutex mutex_;
-  std::optional<AddressSnapshot> snapshot_;
+  std::unique_ptr<Read> read_;
   NamespaceId where_{};
 };
 
-KeptSnapshot kept;
+KeptRead kept;
 
-// Runs a dump until one ran from start to end while the table held still,
-// each try on the socket of the last unless the kernel's flag or a datagram
-// too large for the buffer cut that one short. Yields the watch of the dump
-// that held still, or nothing when a dump failed or none held still in time.
-// `restart` forgets what a try collected.
-template <typename Restart>
-std::optional<ChangeWatch> DumpQuietly(std::unique_ptr<RouteSocket>& socket, DumpRequest request, unsigned groups,
-                                       mnl_cb_t onMessage, void* context, Restart restart, Clock::time_point deadline) {
-  do {
-    restart();
-    ChangeWatch watch(groups);
-    if (!socket) socket = std::make_unique<RouteSocket>();
-    switch (socket->Dump(request.header(), onMessage, context)) {
-      case ReplyStatus::Done:
-        if (!watch.Changed()) return watch;
-        break;
-      case ReplyStatus::Interrupted:
-        socket.reset();  // the rest of that dump is still on its way there
-        break;
-      case ReplyStatus::More:
-      case ReplyStatus::Failed:
-        return std::nullopt;
-    }
-  } while (Clock::now() < deadline);
-  return std::nullopt;
+DWORD Failure(AddressView::Outcome outcome) {
+  return outcome == AddressView::Outcome::OutOfMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_GEN_FAILURE;
 }
 
 DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
-  const Clock::time_point deadline = Clock::now() + kPatience;
   const std::optional<NamespaceId> here = CurrentNamespace();
-  std::optional<AddressSnapshot> snapshot = kept.Take(here);
+  std::unique_ptr<Read> read = kept.Take(here);
   std::unique_ptr<RouteSocket> socket;
+  AddressView::Outcome addresses = read->addresses.Refresh(socket, read->deadline);
+  std::optional<LinkView> links;
   for (;;) {
-    if (!snapshot || snapshot->watch.Changed()) {
-      AddressRows rows = snapshot ? std::move(snapshot->rows) : AddressRows{};  // its blocks, if any, serve again
-      std::optional<ChangeWatch> watch = DumpQuietly(
-          socket, DumpRequest::Addresses(), RTMGRP_IPV4_IFADDR, OnAddressMessage, &rows, [&] { rows.Clear(); },
-          deadline);
-      if (!watch) return rows.outOfMemory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_GEN_FAILURE;
-      snapshot.emplace(AddressSnapshot{std::move(*watch), std::move(rows)});
-    }
-    const std::size_t count = snapshot->rows.size();
+    if (addresses == AddressView::Outcome::Failed || addresses == AddressView::Outcome::OutOfMemory)
+      return Failure(addresses);
+    const std::size_t count = read->addresses.rows().size();
     if (count > (std::numeric_limits<ULONG>::max() - kHeaderSize) / sizeof(MIB_IPADDRROW))
       return ERROR_NOT_ENOUGH_MEMORY;
     const auto needed = static_cast<ULONG>(kHeaderSize + count * sizeof(MIB_IPADDRROW));
     if (table == nullptr || size < needed) {
       size = needed;
-      kept.Keep(std::move(*snapshot), here);
+      kept.Keep(std::move(read), here);
       return ERROR_INSUFFICIENT_BUFFER;
     }
-
-    LinkStates links;
-    if (!DumpQuietly(
-            socket, DumpRequest::Links(), RTMGRP_LINK, LinkStates::OnLinkMessage, &links, [&] { links.Clear(); },
-            deadline))
-      return ERROR_GEN_FAILURE;
+    if (!links) links.emplace();
+    if (!links->Refresh(socket, read->deadline)) return ERROR_GEN_FAILURE;
     // The rows stand beside the links' states only if they held through that dump too.
-    if (snapshot->watch.Changed()) {
-      if (Clock::now() >= deadline) return ERROR_GEN_FAILURE;
-      snapshot.reset();
-      continue;
-    }
-    links.Seal();
-
-    PrepareToWrite(table, needed);
-    MIB_IPADDRROW* const first = table->table;
-    MIB_IPADDRROW* const last = first + count;
-    MIB_IPADDRROW* out = first;
-    snapshot->rows.ForEach([&](const MIB_IPADDRROW& row) {
-      *out = row;
-      if (!links.Connected(row.dwIndex)) out->wType |= MIB_IPADDR_DISCONNECTED;
-      ++out;
-    });
-    if (sorted) {
-      std::stable_sort(first, last, [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
-        return ntohl(a.dwAddr) < ntohl(b.dwAddr);
-      });
-    }
-    table->dwNumEntries = static_cast<DWORD>(count);
-    return NO_ERROR;
+    addresses = read->addresses.Refresh(socket, read->deadline);
+    if (addresses == AddressView::Outcome::Unchanged) break;
   }
+
+  const std::size_t count = read->addresses.rows().size();
+  PrepareToWrite(table, kHeaderSize + count * sizeof(MIB_IPADDRROW));
+  MIB_IPADDRROW* const first = table->table;
+  MIB_IPADDRROW* const last = first + count;
+  MIB_IPADDRROW* out = first;
+  read->addresses.rows().ForEach([&](const MIB_IPADDRROW& row) {
+    *out = row;
+    if (!links->states().Connected(row.dwIndex)) out->wType |= MIB_IPADDR_DISCONNECTED;
+    ++out;
+  });
+  if (sorted) {
+    std::stable_sort(first, last, [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
+      return ntohl(a.dwAddr) < ntohl(b.dwAddr);
+    });
+  }
+  table->dwNumEntries = static_cast<DWORD>(count);
+  return NO_ERROR;
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 namespace {
 
@@ -73,26 +75,39 @@ WORD TypeOf(std::uint32_t flags) {
 
 }  // namespace
 
-int OnAddressMessage(const nlmsghdr* message, void* context) {
-  auto& rows = *static_cast<AddressRows*>(context);
-  if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
-  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg)) return MNL_CB_ERROR;
+AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
+  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg)) return AddressMessage::Malformed;
   const auto* header = static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(message));
-  if (header->ifa_family != AF_INET) return MNL_CB_OK;
-  if (header->ifa_prefixlen > 32) return MNL_CB_ERROR;
+  if (header->ifa_family != AF_INET) return AddressMessage::NotIpv4;
+  if (header->ifa_prefixlen > 32) return AddressMessage::Malformed;
 
   AddressAttributes attributes;
   attributes.flags = header->ifa_flags;  // IFA_FLAGS, where present, extends these
-  if (!ReadAttributes(message, attributes)) return MNL_CB_ERROR;
+  if (!ReadAttributes(message, attributes)) return AddressMessage::Malformed;
   // On a point-to-point link IFA_ADDRESS is the peer's; IFA_LOCAL is ours.
   const nlattr* address = attributes.local != nullptr ? attributes.local : attributes.address;
-  if (address == nullptr) return MNL_CB_ERROR;
+  if (address == nullptr) return AddressMessage::Malformed;
+  row = MIB_IPADDRROW{NetworkOrder(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
+                      attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0, kReassemblySize,
+                      0, TypeOf(attributes.flags)};
+  return AddressMessage::Row;
+}
 
+int OnAddressMessage(const nlmsghdr* message, void* context) {
+  auto& rows = *static_cast<AddressRows*>(context);
+  if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
+  MIB_IPADDRROW row;
+  switch (ReadAddress(message, row)) {
+    case AddressMessage::Malformed:
+      return MNL_CB_ERROR;
+    case AddressMessage::NotIpv4:
+      return MNL_CB_OK;
+    case AddressMessage::Row:
+      break;
+  }
   // No exception may cross libmnl's C frames.
   try {
-    rows.Append(MIB_IPADDRROW{NetworkOrder(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
-                              attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0, kReassemblySize,
-                              0, TypeOf(attributes.flags)});
+    rows.Append(row);
   } catch (const std::bad_alloc&) {
     rows.outOfMemory = true;
     return MNL_CB_ERROR;
@@ -107,6 +122,39 @@ void AddressRows::Append(const MIB_IPADDRROW& row) {
   }
   blocks_[size_ / kBlockRows][size_ % kBlockRows] = row;
   ++size_;
+}
+
+namespace {
+auto KeyOf(const MIB_IPADDRROW& row) { return std::tie(row.dwIndex, row.dwAddr, row.dwMask); }
+auto FieldsOf(const MIB_IPADDRROW& row) {
+  return std::tie(row.dwIndex, row.dwAddr, row.dwMask, row.dwBCastAddr, row.dwReasmSize, row.wType);
+}
+bool KeyBefore(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return KeyOf(a) < KeyOf(b); }
+}  // namespace
+
+bool SameAddress(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return KeyOf(a) == KeyOf(b); }
+
+bool SameRows(const AddressRows& a, const AddressRows& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = 0; at < a.size(); ++at)
+    if (FieldsOf(a[at]) != FieldsOf(b[at])) return false;
+  return true;
+}
+
+AddressIndex::AddressIndex(const AddressRows& rows) {
+  sorted_.reserve(rows.size());
+  rows.ForEach([&](const MIB_IPADDRROW& row) { sorted_.push_back(row); });
+  std::sort(sorted_.begin(), sorted_.end(), KeyBefore);
+}
+
+bool AddressIndex::HoldsAddress(const MIB_IPADDRROW& row) const {
+  return std::binary_search(sorted_.begin(), sorted_.end(), row, KeyBefore);
+}
+
+bool AddressIndex::HoldsRow(const MIB_IPADDRROW& row) const {
+  // A point-to-point link may hold one address and mask twice, with two peers.
+  const auto [first, last] = std::equal_range(sorted_.begin(), sorted_.end(), row, KeyBefore);
+  return std::any_of(first, last, [&](const MIB_IPADDRROW& held) { return FieldsOf(held) == FieldsOf(row); });
 }
 
 void PrepareToWrite(void* block, std::size_t size) {

@@ -17,12 +17,16 @@ class AddressRows {
   // Throws std::bad_alloc when there is no room for another block.
   void Append(const MIB_IPADDRROW& row);
   // Forgets the rows and keeps the blocks for the next dump.
-  void Clear() { size_ = 0; }
+  void Clear() {
+    size_ = 0;
+    outOfMemory = false;
+  }
   std::size_t size() const { return size_; }
+  const MIB_IPADDRROW& operator[](std::size_t at) const { return blocks_[at / kBlockRows][at % kBlockRows]; }
   // Calls `visit` with each row, in order.
   template <typename Visit>
   void ForEach(Visit&& visit) const {
-    for (std::size_t at = 0; at < size_; ++at) visit(blocks_[at / kBlockRows][at % kBlockRows]);
+    for (std::size_t at = 0; at < size_; ++at) visit((*this)[at]);
   }
 
   bool outOfMemory = false;  // a row found no room; the dump is refused
@@ -36,6 +40,31 @@ class AddressRows {
 // An mnl_cb_t over an AddressRows. Refuses a message that is malformed in
 // any way it reads; skips messages that carry no IPv4 address.
 int OnAddressMessage(const nlmsghdr* message, void* rows);
+
+// The same address: interface, address and mask, which the kernel knows it by.
+bool SameAddress(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b);
+// The same rows, field by field, in the same order.
+bool SameRows(const AddressRows& a, const AddressRows& b);
+
+enum class AddressMessage { Row, NotIpv4, Malformed };
+
+// Reads the address that an RTM_NEWADDR or RTM_DELADDR message describes
+// into `row`, as the table shows it (its link's state aside).
+AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row);
+
+// Finds rows by the address, interface and mask that the kernel knows an
+// address by, to tell what an announcement restates.
+class AddressIndex {
+ public:
+  explicit AddressIndex(const AddressRows& rows);
+  // An address of that interface, address and mask.
+  bool HoldsAddress(const MIB_IPADDRROW& row) const;
+  // One whose every field is the same.
+  bool HoldsRow(const MIB_IPADDRROW& row) const;
+
+ private:
+  std::vector<MIB_IPADDRROW> sorted_;
+};
 
 // Faults in the pages of a block about to be written, in one system call
 // rather than a trap each. Only a hint; a kernel without it changes nothing.

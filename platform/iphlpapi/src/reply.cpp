@@ -25,9 +25,10 @@ auto controlHandlers = [] {
 enum class Framing { Whole, Interrupted, Bad };
 
 // A datagram is whole when it is a run of well-formed messages, each an answer
-// to our request. libmnl checks the request's numbers too, but lets a message
-// that carries zero through.
-Framing CheckFraming(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid) {
+// to our request, or, with `anySender`, to anybody's. libmnl checks the
+// request's numbers too, but lets a message that carries zero through.
+Framing CheckFraming(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid,
+                     bool anySender = false) {
   bool interrupted = false;
   int left = static_cast<int>(length);
   for (auto* message = static_cast<const nlmsghdr*>(datagram); left > 0; message = mnl_nlmsg_next(message, &left)) {
@@ -36,7 +37,7 @@ Framing CheckFraming(const void* datagram, std::size_t length, std::uint32_t seq
     if (left < static_cast<int>(sizeof(nlmsghdr)) || message->nlmsg_len < sizeof(nlmsghdr) ||
         message->nlmsg_len > static_cast<std::uint32_t>(left))
       return Framing::Bad;
-    if (message->nlmsg_seq != seq || message->nlmsg_pid != portid) return Framing::Bad;
+    if (!anySender && (message->nlmsg_seq != seq || message->nlmsg_pid != portid)) return Framing::Bad;
     if (message->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
   }
   if (left != 0) return Framing::Bad;
@@ -65,4 +66,12 @@ ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t s
     default:
       return ReplyStatus::Failed;
   }
+}
+
+bool ParseAnnouncements(const void* datagram, std::size_t length, mnl_cb_t onMessage, void* context) {
+  if (length == 0 || length > INT32_MAX) return false;
+  if (CheckFraming(datagram, length, 0, 0, true) != Framing::Whole) return false;
+  // Zero numbers make libmnl accept every sender's, as the framing did.
+  return mnl_cb_run2(datagram, length, 0, 0, onMessage, context, controlHandlers.data(), controlHandlers.size()) >=
+         MNL_CB_STOP;
 }

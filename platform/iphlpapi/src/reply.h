@@ -18,3 +18,9 @@ enum class ReplyStatus {
 // `seq` and `portid` are the request's; messages carrying others are refused.
 ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid,
                        mnl_cb_t onMessage, void* context);
+
+// Checks one datagram of announcements and hands each message to a callback.
+// Announcements carry the numbers of whichever request caused them, so none
+// are required. False when the datagram is malformed or a callback refused a
+// message: what it announced is unknown.
+bool ParseAnnouncements(const void* datagram, std::size_t length, mnl_cb_t onMessage, void* context);

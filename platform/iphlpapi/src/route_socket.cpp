@@ -1,7 +1,7 @@
 #include "route_socket.h"
 
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +9,6 @@
 #include <ctime>
 
 namespace {
-
-// A reply that has not come by then will not come.
-constexpr timeval kReceiveTimeout{10, 0};
 
 // The largest datagram that a buffer has been too small for, which sizes the
 // next socket's buffer.
@@ -27,13 +24,24 @@ std::uint32_t NextSequence() {
   return seq;
 }
 
+// Waits until `fd` has a datagram; false when the deadline passed first.
+bool Readable(int fd, Deadline deadline) {
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 60'000)));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 RouteSocket::RouteSocket(std::size_t bufferSize) : buffer_(std::max(bufferSize, largestDatagram.load())) {
   socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC);
   if (socket_ == nullptr) return;
-  if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0 ||
-      setsockopt(mnl_socket_get_fd(socket_), SOL_SOCKET, SO_RCVTIMEO, &kReceiveTimeout, sizeof kReceiveTimeout) < 0) {
+  if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0) {
     mnl_socket_close(socket_);
     socket_ = nullptr;
     return;
@@ -45,7 +53,7 @@ RouteSocket::~RouteSocket() {
   if (socket_ != nullptr) mnl_socket_close(socket_);
 }
 
-ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context) {
+ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline) {
   if (socket_ == nullptr) return ReplyStatus::Failed;
   request.nlmsg_seq = NextSequence();
   request.nlmsg_pid = 0;
@@ -54,6 +62,7 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
 
   const int fd = mnl_socket_get_fd(socket_);
   for (;;) {
+    if (!Readable(fd, deadline)) return ReplyStatus::Failed;
     sockaddr_nl sender{};
     iovec data{buffer_.data(), buffer_.size()};
     msghdr header{};
@@ -81,6 +90,18 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
     const ReplyStatus status =
         ParseReply(buffer_.data(), static_cast<std::size_t>(received), request.nlmsg_seq, portid_, onMessage, context);
     if (status != ReplyStatus::More) return status;
+  }
+}
+
+ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, mnl_cb_t onMessage, void* context,
+                      const std::function<void()>& restart, Deadline deadline) {
+  for (;;) {
+    restart();
+    if (!socket) socket = std::make_unique<RouteSocket>();
+    const ReplyStatus status = socket->Dump(request, onMessage, context, deadline);
+    if (status != ReplyStatus::Interrupted) return status == ReplyStatus::Done ? status : ReplyStatus::Failed;
+    socket.reset();
+    if (std::chrono::steady_clock::now() >= deadline) return ReplyStatus::Failed;
   }
 }
 

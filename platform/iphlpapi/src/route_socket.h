@@ -3,11 +3,17 @@
 
 #include <libmnl/libmnl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "reply.h"
+
+// When a read of the table gives up: every wait of one read shares it.
+using Deadline = std::chrono::steady_clock::time_point;
 
 class RouteSocket {
  public:
@@ -27,8 +33,9 @@ class RouteSocket {
   // Sends `request` as a dump and feeds every message of the reply to
   // `onMessage`. Only datagrams from the kernel are read; others are dropped.
   // A datagram larger than the buffer makes it Interrupted: the dump is to
-  // start over on a new socket, whose buffer will hold it.
-  ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context);
+  // start over on a new socket, whose buffer will hold it. A reply that has
+  // not come by `deadline` makes it Failed.
+  ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline);
 
   // How many dumps this process has asked the kernel for, so that a test can
   // tell a dump made from one spared.
@@ -39,3 +46,11 @@ class RouteSocket {
   std::uint32_t portid_ = 0;
   std::vector<char> buffer_;
 };
+
+// Runs a dump until one goes from start to end uninterrupted, each try on the
+// socket of the last unless the kernel's flag or a datagram too large for the
+// buffer cut that one short: the rest of that dump is still on its way there.
+// `restart` forgets what a try collected. Done, or Failed when a dump failed
+// or none ended by `deadline`.
+ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, mnl_cb_t onMessage, void* context,
+                      const std::function<void()>& restart, Deadline deadline);

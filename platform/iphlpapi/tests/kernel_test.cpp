@@ -206,11 +206,13 @@ int CountAddressMessage(const nlmsghdr* message, void* context) {
 // the buffer is lost, so the dump starts over on a socket whose buffer holds it.
 TEST_F(KernelTable, ADatagramLargerThanTheBufferStartsTheDumpOverWithRoomForIt) {
   BuildHosts();
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int messages = 0;
-  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages),
+  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages, deadline),
             ReplyStatus::Interrupted);
   messages = 0;
-  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages), ReplyStatus::Done);
+  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages, deadline),
+            ReplyStatus::Done);
   EXPECT_EQ(messages, static_cast<int>(IprouteRows().size()));
 }
 

@@ -1,0 +1,114 @@
+#include "address_view.h"
+
+#include <linux/rtnetlink.h>
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "dump_requests.h"
+
+// Why what was announced decides whether a dump can be trusted: the kernel
+// resumes each datagram of a dump by position in a link's list of addresses,
+// so an address that comes or goes while it runs can make it skip or repeat
+// another, and the kernel does not always flag that. An address changed in
+// place (its lifetime refreshed, a flag flipped) moves nothing. Each change
+// is announced right after it is made. So a dump read a table the kernel
+// held when nothing heard by its check was a deletion, and every address
+// announced was there before the dump began (not an addition) and is held by
+// the dump as announced (read after the change). An address was there before
+// the dump began when the dump before it read it and no deletion of it has
+// been heard since: a deletion after that read is heard by this dump's check
+// at the latest.
+struct AddressView::Check {
+  Check(const AddressRows& rows, const AddressRows* before, const std::vector<MIB_IPADDRROW>& deletedBefore)
+      : held(rows), known(before), gone(deletedBefore) {}
+
+  const AddressRows& held;
+  const AddressRows* known;  // nothing when no address is known to have been there
+  const std::vector<MIB_IPADDRROW>& gone;
+  std::optional<AddressIndex> heldIndex, knownIndex;  // made when first needed
+  std::vector<MIB_IPADDRROW> deleted;
+  bool holds = true;
+  bool outOfMemory = false;
+
+  bool Restates(const MIB_IPADDRROW& row) {
+    if (known == nullptr) return false;
+    if (std::any_of(gone.begin(), gone.end(), [&](const MIB_IPADDRROW& g) { return SameAddress(g, row); }))
+      return false;
+    if (!heldIndex) heldIndex.emplace(held);
+    if (known != &held && !knownIndex) knownIndex.emplace(*known);
+    const AddressIndex& before = known == &held ? *heldIndex : *knownIndex;
+    return before.HoldsAddress(row) && heldIndex->HoldsRow(row);
+  }
+
+  static int OnMessage(const nlmsghdr* message, void* context) {
+    auto& check = *static_cast<Check*>(context);
+    const bool deletion = message->nlmsg_type == RTM_DELADDR;
+    if (!deletion && message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
+    MIB_IPADDRROW row;
+    switch (ReadAddress(message, row)) {
+      case AddressMessage::Malformed:
+        return MNL_CB_ERROR;
+      case AddressMessage::NotIpv4:
+        return MNL_CB_OK;
+      case AddressMessage::Row:
+        break;
+    }
+    // No exception may cross libmnl's C frames.
+    try {
+      if (deletion) {
+        check.holds = false;
+        check.deleted.push_back(row);
+      } else if (check.holds && !check.Restates(row)) {
+        check.holds = false;
+      }
+    } catch (const std::bad_alloc&) {
+      check.outOfMemory = true;
+      return MNL_CB_ERROR;
+    }
+    return MNL_CB_OK;
+  }
+};
+
+AddressView::AddressView() : news_(RTMGRP_IPV4_IFADDR) {}
+
+bool AddressView::Verify(const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone) {
+  Check check{rows_, known, gone};
+  heardAll_ = news_.Drain(Check::OnMessage, &check);
+  outOfMemory_ = check.outOfMemory;
+  deleted_ = std::move(check.deleted);
+  return heardAll_ && check.holds;
+}
+
+void AddressView::RememberRows() {
+  std::swap(known_, rows_);  // the old known rows' blocks serve the next dump
+  knownValid_ = heardAll_ || !news_.joined();
+  gone_ = std::move(deleted_);
+}
+
+AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
+  if (current_) {
+    if (news_.joined() && Verify(&rows_, {})) return Outcome::Unchanged;
+    if (outOfMemory_) return Outcome::OutOfMemory;
+    current_ = false;
+    RememberRows();
+  }
+  for (;;) {
+    if (DumpWhole(socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); },
+                  deadline) != ReplyStatus::Done)
+      return rows_.outOfMemory ? Outcome::OutOfMemory : Outcome::Failed;
+    const AddressRows* known = knownValid_ ? &known_ : nullptr;
+    // Where the announcements cannot be joined, a dump is trusted when the
+    // one before it, also unflagged, found the very same rows.
+    const bool held = news_.joined() ? Verify(known, gone_) : known != nullptr && SameRows(rows_, *known);
+    if (outOfMemory_) return Outcome::OutOfMemory;
+    if (held) {
+      current_ = true;
+      return Outcome::Read;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return Outcome::Failed;
+    RememberRows();
+  }
+}

@@ -1,0 +1,56 @@
+// The IPv4 addresses as the kernel holds them, read by dumps and kept true by
+// what the kernel announces.
+#pragma once
+
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <memory>
+#include <vector>
+
+#include "address_rows.h"
+#include "announcements.h"
+#include "route_socket.h"
+
+class AddressView {
+ public:
+  // Joins the address announcements before anything is read.
+  AddressView();
+
+  enum class Outcome {
+    Unchanged,    // the rows are still the table
+    Read,         // the rows were read again, and are the table now
+    Failed,       // a dump failed, or none could be trusted by the deadline
+    OutOfMemory,  // a dump found no room for its rows
+  };
+  // Brings the rows up to a table the kernel held since the call began:
+  // dumps again only when an address came, went or changed, or when what
+  // was announced is unknown.
+  Outcome Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
+
+  // After a Refresh that did not fail.
+  const AddressRows& rows() const { return rows_; }
+
+ private:
+  struct Check;
+  // Reads what was announced since the last check and tells whether `rows_`
+  // is, with it, a table the kernel held.
+  // `known` holds addresses that were there before `rows_` was read, less
+  // those in `gone`; nothing, when none is known to have been.
+  bool Verify(const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone);
+  // Makes the rows last read the known ones, for the next dump's check.
+  void RememberRows();
+
+  Announcements news_;
+  AddressRows rows_;  // the last dump
+  bool current_ = false;  // `rows_` passed its check and nothing was announced since
+  // The dump before `rows_`, with the addresses announced deleted since it
+  // was read; or nothing known, after lost announcements.
+  AddressRows known_;
+  bool knownValid_ = false;
+  std::vector<MIB_IPADDRROW> gone_;
+  // What the last check heard deleted, and whether it heard all.
+  std::vector<MIB_IPADDRROW> deleted_;
+  bool heardAll_ = false;
+  bool outOfMemory_ = false;
+};

@@ -1,0 +1,65 @@
+#include "announcements.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "reply.h"
+
+namespace {
+// A link's announcement carries its whole state, counters too: a few KiB.
+constexpr std::size_t kBufferSize = 32768;
+}  // namespace
+
+Announcements::Announcements(unsigned groups) {
+  socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (socket_ != nullptr && mnl_socket_bind(socket_, groups, MNL_SOCKET_AUTOPID) < 0) {
+    mnl_socket_close(socket_);
+    socket_ = nullptr;
+  }
+  if (socket_ != nullptr) buffer_.resize(kBufferSize);
+}
+
+Announcements::~Announcements() {
+  if (socket_ != nullptr) mnl_socket_close(socket_);
+}
+
+Announcements::Announcements(Announcements&& other) noexcept
+    : socket_(std::exchange(other.socket_, nullptr)), buffer_(std::move(other.buffer_)) {}
+
+Announcements& Announcements::operator=(Announcements&& other) noexcept {
+  if (this != &other) {
+    if (socket_ != nullptr) mnl_socket_close(socket_);
+    socket_ = std::exchange(other.socket_, nullptr);
+    buffer_ = std::move(other.buffer_);
+  }
+  return *this;
+}
+
+bool Announcements::Drain(mnl_cb_t onMessage, void* context) {
+  if (socket_ == nullptr) return true;
+  const int fd = mnl_socket_get_fd(socket_);
+  bool whole = true;
+  for (;;) {
+    sockaddr_nl sender{};
+    socklen_t senderLength = sizeof sender;
+    const ssize_t received = recvfrom(fd, buffer_.data(), buffer_.size(), MSG_TRUNC,
+                                      reinterpret_cast<sockaddr*>(&sender), &senderLength);
+    if (received < 0) {
+      if (errno == EINTR) continue;
+      // Some were dropped on a full queue; those after them are still read,
+      // so that the queue is empty for the next call.
+      if (errno == ENOBUFS) {
+        whole = false;
+        continue;
+      }
+      return whole && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    if (senderLength != sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0) continue;
+    // Once one is lost the rest are read but not believed.
+    if (whole)
+      whole = static_cast<std::size_t>(received) <= buffer_.size() &&
+              ParseAnnouncements(buffer_.data(), static_cast<std::size_t>(received), onMessage, context);
+  }
+}
