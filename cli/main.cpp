@@ -72,6 +72,7 @@ int List(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   if (argc > 0) programName = argv[0];
   std::set_terminate(OnTerminate);
   if (const auto answer =

@@ -6,6 +6,20 @@
 
 #include "version.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+void HoldClosedStandardStreams() {
+#ifndef _WIN32
+  // open() takes the lowest free number, which is the closed stream's.
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (fcntl(stream, F_GETFD) < 0 && errno == EBADF)
+      static_cast<void>(open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+#endif
+}
+
 std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes) {
   if (argc < 2) return std::nullopt;
   const std::string usage = std::string("usage: ") + argv[0] + " [--version | --help]\n";

@@ -15,6 +15,8 @@ struct ProcessHeapRelease {
 using IpAddrTable = std::unique_ptr<MIB_IPADDRTABLE, ProcessHeapRelease>;
 
 // Asks the platform for the table's size, then for the table; when the table
-// grew in between, again with the size the fill reports, for up to a second.
-// Yields nothing when an allocation or a fill fails otherwise.
+// grew in between, again with the size the fill reports, for up to a second
+// from the probe. Yields nothing when the probe or a fill fails otherwise.
+// Throws std::bad_alloc when there is no room for the table, here or in the
+// platform.
 IpAddrTable ReadIpAddrTable();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "table_rows.h"
 
 namespace {
@@ -69,10 +71,13 @@ TEST(ReadIpAddrTable, AProbeThatReportsNoSizeIsMendedByTheFill) {
   EXPECT_EQ(Recorded().fills, 2);
 }
 
+enum class Outcome { Nothing, OutOfMemory };
+
 struct FailureCase {
   const char* name;
   Script script;
   int fills;  // the fills tried before giving up
+  Outcome outcome = Outcome::Nothing;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -80,7 +85,13 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 const FailureCase kFailures[] = {
     {"FillFails", Script{.rows = {kFirstInterface}, .fillResult = ERROR_GEN_FAILURE}, 1},
     {"FillWantsNoMoreThanItWasGiven", Script{.rows = {kFirstInterface}, .fillResult = ERROR_INSUFFICIENT_BUFFER}, 1},
-    {"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0},
+    // The probe's time is the read's: a fill after a failed probe would be a second wait.
+    {"ProbeFails", Script{.rows = {kFirstInterface}, .probeResult = ERROR_GEN_FAILURE}, 0},
+    {"ProbeFindsNoRoom", Script{.rows = {kFirstInterface}, .probeResult = ERROR_NOT_ENOUGH_MEMORY}, 0,
+     Outcome::OutOfMemory},
+    {"FillFindsNoRoom", Script{.rows = {kFirstInterface}, .fillResult = ERROR_NOT_ENOUGH_MEMORY}, 1,
+     Outcome::OutOfMemory},
+    {"AllocationFails", Script{.rows = {kFirstInterface}, .allocationFails = true}, 0, Outcome::OutOfMemory},
 };
 
 class ReadFailure : public testing::TestWithParam<FailureCase> {
@@ -91,9 +102,13 @@ class ReadFailure : public testing::TestWithParam<FailureCase> {
   }
 };
 
-TEST_P(ReadFailure, YieldsNothingAndLeavesNoBlock) {
+// Nothing to list is said as such; no room for the table is said as out of memory.
+TEST_P(ReadFailure, YieldsNothingOrThrowsOutOfMemoryAndLeavesNoBlock) {
   Play(GetParam().script);
-  EXPECT_FALSE(ReadIpAddrTable());
+  if (GetParam().outcome == Outcome::OutOfMemory)
+    EXPECT_THROW(ReadIpAddrTable(), std::bad_alloc);
+  else
+    EXPECT_FALSE(ReadIpAddrTable());
   EXPECT_EQ(Recorded().probes, 1);
   EXPECT_EQ(Recorded().fills, GetParam().fills);
   EXPECT_EQ(Recorded().blocksLive, 0u);

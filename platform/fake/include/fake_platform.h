@@ -18,6 +18,8 @@ struct Script {
   std::vector<std::vector<MIB_IPADDRROW>> growth;
   // A fill that would succeed returns this instead when it is not NO_ERROR.
   DWORD fillResult = NO_ERROR;
+  // What the probe returns.
+  DWORD probeResult = ERROR_INSUFFICIENT_BUFFER;
   // The size the probe stores, when it is not the table's own.
   std::optional<ULONG> probedSize;
   bool allocationFails = false;

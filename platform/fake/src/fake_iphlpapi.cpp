@@ -45,6 +45,7 @@ DWORD WINAPI GetIpAddrTable(PMIB_IPADDRTABLE pIpAddrTable, PULONG pdwSize, BOOL 
   }
   if (pIpAddrTable == nullptr) {
     ++record.probes;
+    if (script.probeResult != ERROR_INSUFFICIENT_BUFFER) return script.probeResult;
     *pdwSize = script.probedSize.value_or(SizeOf(rows));
     return ERROR_INSUFFICIENT_BUFFER;
   }

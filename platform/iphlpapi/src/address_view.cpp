@@ -89,6 +89,7 @@ void AddressView::RememberRows() {
 }
 
 AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
+  const bool wasCurrent = current_;
   if (current_) {
     if (news_.joined() && Verify(&rows_, {})) return Outcome::Unchanged;
     if (outOfMemory_) return Outcome::OutOfMemory;
@@ -106,7 +107,7 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     if (outOfMemory_) return Outcome::OutOfMemory;
     if (held) {
       current_ = true;
-      return Outcome::Read;
+      return wasCurrent && !news_.joined() ? Outcome::Unchanged : Outcome::Read;
     }
     if (std::chrono::steady_clock::now() >= deadline) return Outcome::Failed;
     RememberRows();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -126,25 +127,61 @@ TEST_F(KernelTable, CarriesEachAddressesFlagsAndLinkState) {
   EXPECT_EQ(if_nametoindex("b0"), 4242u);
 }
 
-TEST_F(KernelTable, CliPrintsTheListingOfIproute2sView) {
-  BuildHosts();
+// What `command` printed, as a multiset of seven-line blocks: row order is the kernel's.
+std::multiset<Lines> BlocksPrintedBy(const std::string& command) {
   int status = -1;
-  const std::string printed = Output(IPADDRTABLE_CLI, &status);
-  ASSERT_EQ(status, 0);
-  ASSERT_FALSE(printed.empty());
-  ASSERT_EQ(printed.back(), '\n');
+  const std::string printed = Output(command, &status);
+  EXPECT_EQ(status, 0) << command;
+  EXPECT_TRUE(printed.empty() || printed.back() == '\n');
   Lines lines;
   std::istringstream in(printed);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines.size() % 7, 0u);
+  std::multiset<Lines> blocks;
+  for (std::size_t block = 0; block + 7 <= lines.size(); block += 7)
+    blocks.emplace(lines.begin() + static_cast<long>(block), lines.begin() + static_cast<long>(block + 7));
+  return blocks;
+}
 
-  // Row order is the kernel's; compare the seven-line blocks as a set.
-  ASSERT_EQ(lines.size() % 7, 0u);
-  std::multiset<Lines> printedBlocks;
-  for (auto block = lines.begin(); block != lines.end(); block += 7) printedBlocks.emplace(block, block + 7);
+std::multiset<Lines> IprouteBlocks() {
   const Lines want = Listing(IprouteRows());
-  std::multiset<Lines> wantedBlocks;
-  for (auto block = want.begin(); block != want.end(); block += 7) wantedBlocks.emplace(block, block + 7);
-  EXPECT_EQ(printedBlocks, wantedBlocks);
+  std::multiset<Lines> blocks;
+  for (auto block = want.begin(); block != want.end(); block += 7) blocks.emplace(block, block + 7);
+  return blocks;
+}
+
+// The console program run with the kernel refusing it as IPADDRTABLE_REFUSE says.
+std::string Refused(const char* refusal, const std::string& program = IPADDRTABLE_CLI) {
+  return std::string("env LD_PRELOAD=") + KERNEL_REFUSALS + " IPADDRTABLE_REFUSE=" + refusal + " " + program;
+}
+
+TEST_F(KernelTable, CliPrintsTheListingOfIproute2sView) {
+  BuildHosts();
+  const std::multiset<Lines> printed = BlocksPrintedBy(IPADDRTABLE_CLI);
+  EXPECT_FALSE(printed.empty());
+  EXPECT_EQ(printed, IprouteBlocks());
+}
+
+// A sandbox may let a program ask the kernel but not listen to what it
+// announces; a dump is then trusted when the one before it found the same.
+TEST_F(KernelTable, WhereAnnouncementsCannotBeJoinedReadsStillSucceedAndAreRight) {
+  int status = 0;
+  Output(Refused("announcements", "ip monitor address") + " 2>/dev/null", &status);
+  ASSERT_NE(status, 0) << "the refusal did not bite";
+  BuildHosts();
+  for (int read = 0; read < 10; ++read) EXPECT_EQ(BlocksPrintedBy(Refused("announcements")), IprouteBlocks());
+}
+
+// A kernel that never answers: the read ends within its one second, not after
+// a receive timeout of its own.
+TEST_F(KernelTable, AReadThatGetsNoAnswerEndsWithinItsSecond) {
+  int status = 0;
+  const auto started = std::chrono::steady_clock::now();
+  const std::string said = Output(Refused("answers") + " 2>&1", &status);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(said, std::string(IPADDRTABLE_CLI) + ": cannot read the IPv4 address table\n");
+  EXPECT_LT(took, std::chrono::seconds(3)) << "measured loosely: the bound is one second";
 }
 
 TEST_F(KernelTable, SizeVariableFollowsThePlatformsContract) {
@@ -216,40 +253,56 @@ TEST_F(KernelTable, ADatagramLargerThanTheBufferStartsTheDumpOverWithRoomForIt) 
   EXPECT_EQ(messages, static_cast<int>(IprouteRows().size()));
 }
 
-// A shell loop that adds the /32 addresses 203.0.113.1 to .N to a link and
-// deletes them again, over and over, until the object goes.
-class Churn {
+// A shell command run over and over, until the object goes.
+class ShellLoop {
  public:
-  Churn(const std::string& link, int addresses) {
-    const std::string adds = testing::TempDir() + "churn-add", deletes = testing::TempDir() + "churn-del";
-    {
-      std::ofstream add(adds), del(deletes);
-      for (int host = 1; host <= addresses; ++host) {
-        add << "address add 203.0.113." << host << "/32 dev " << link << "\n";
-        del << "address del 203.0.113." << host << "/32 dev " << link << "\n";
-      }
-    }
+  explicit ShellLoop(const std::string& body) {
     loop_ = fork();
     if (loop_ == 0) {
       setpgid(0, 0);
-      const std::string loop = "while :; do ip -force -batch " + adds + "; ip -force -batch " + deletes + "; done";
+      const std::string loop = "while :; do " + body + "; done";
       execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     if (loop_ > 0) setpgid(loop_, loop_);
   }
-  ~Churn() {
+  ~ShellLoop() {
     if (loop_ <= 0) return;
     kill(-loop_, SIGKILL);
     kill(loop_, SIGKILL);
     waitpid(loop_, nullptr, 0);
   }
-  Churn(const Churn&) = delete;
-  Churn& operator=(const Churn&) = delete;
+  ShellLoop(const ShellLoop&) = delete;
+  ShellLoop& operator=(const ShellLoop&) = delete;
   bool Running() const { return loop_ > 0; }
 
  private:
   pid_t loop_ = -1;
+};
+
+// Writes `lines` to a batch file for `ip -batch` and names it.
+std::string BatchFile(const std::string& name, const Lines& lines) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream batch(path);
+  for (const std::string& line : lines) batch << line << "\n";
+  return path;
+}
+
+// A loop that adds the /32 addresses 203.0.113.1 to .N to a link and
+// deletes them again.
+class Churn : public ShellLoop {
+ public:
+  Churn(const std::string& link, int addresses) : ShellLoop(Loop(link, addresses)) {}
+
+ private:
+  static std::string Loop(const std::string& link, int addresses) {
+    Lines adds, deletes;
+    for (int host = 1; host <= addresses; ++host) {
+      adds.push_back("address add 203.0.113." + std::to_string(host) + "/32 dev " + link);
+      deletes.push_back("address del 203.0.113." + std::to_string(host) + "/32 dev " + link);
+    }
+    return "ip -force -batch " + BatchFile("churn-add", adds) + "; ip -force -batch " + BatchFile("churn-del", deletes);
+  }
 };
 
 // Under constant change, every snapshot is whole or there is none, and a
@@ -310,12 +363,9 @@ TEST_F(KernelTable, AddressesThatStayAreListedOnceEachWhileOthersComeAndGoBefore
   Ip("link add d0 type veth peer name d1");
   Ip("link set d0 up");
   Ip("link set d1 up");
-  const std::string fixedBatch = testing::TempDir() + "fixed";
-  {
-    std::ofstream fixed(fixedBatch);
-    for (int host = 1; host <= 100; ++host) fixed << "address add 198.51.100." << host << "/24 dev d0\n";
-  }
-  Ip("-batch " + fixedBatch);
+  Lines fixed;
+  for (int host = 1; host <= 100; ++host) fixed.push_back("address add 198.51.100." + std::to_string(host) + "/24 dev d0");
+  Ip("-batch " + BatchFile("fixed", fixed));
   const Churn churn("d0", 200);
   ASSERT_TRUE(churn.Running());
 
@@ -336,6 +386,59 @@ TEST_F(KernelTable, AddressesThatStayAreListedOnceEachWhileOthersComeAndGoBefore
   EXPECT_EQ(wrong, 0) << "reads whose fixed addresses were not there exactly once each";
   EXPECT_EQ(failed, 0) << "reads given up while the kernel kept answering";
 }
+
+// A host with thousands of links, some of them with an address, where one
+// link or address keeps changing without changing the table: a container
+// host's counters, MTUs and refreshed leases. Every read must arrive, and be
+// the table.
+struct Noise {
+  const char* name;
+  const char* loop;
+};
+
+void PrintTo(const Noise& noise, std::ostream* out) { *out << noise.name; }
+
+class BusyHost : public KernelTable, public testing::WithParamInterface<Noise> {};
+
+TEST_P(BusyHost, EveryReadArrivesWithEachFixedAddressOnce) {
+  constexpr int kPairs = 1500;  // 3,000 links: their dump takes long enough to be run across
+  Lines links, addresses;
+  const char* const ranges[] = {"192.0.2.", "198.51.100.", "203.0.113."};
+  for (int pair = 0; pair < kPairs; ++pair) {
+    links.push_back("link add v" + std::to_string(pair) + " type veth peer name w" + std::to_string(pair));
+    if (pair < 750)
+      addresses.push_back("address add " + std::string(ranges[pair / 250]) + std::to_string(pair % 250 + 1) +
+                          "/32 dev v" + std::to_string(pair));
+  }
+  Ip("-batch " + BatchFile("links", links));
+  Ip("-batch " + BatchFile("addresses", addresses));
+  Ip("link add n0 type ifb");
+  Ip("address add 192.0.2.251/32 dev n0 valid_lft 600 preferred_lft 600");
+  const ShellLoop noise(GetParam().loop);
+  ASSERT_TRUE(noise.Running());
+
+  int failed = 0, wrong = 0;
+  for (int read = 0; read < 20; ++read) {
+    const IpAddrTable table = ReadIpAddrTable();
+    if (!table) {
+      ++failed;
+      continue;
+    }
+    std::map<DWORD, int> seen;
+    for (const MIB_IPADDRROW& row : RowsOf(*table)) ++seen[row.dwAddr];
+    if (seen.size() != 751 || !std::all_of(seen.begin(), seen.end(), [](const auto& e) { return e.second == 1; }))
+      ++wrong;
+  }
+  EXPECT_EQ(failed, 0) << "reads given up while the table held still";
+  EXPECT_EQ(wrong, 0) << "reads without each fixed address exactly once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KernelTable, BusyHost,
+    testing::Values(Noise{"LinkMtu", "ip link set n0 mtu 1400; ip link set n0 mtu 1500"},
+                    Noise{"AddressLifetime",
+                          "ip address change 192.0.2.251/32 dev n0 valid_lft 600 preferred_lft 600"}),
+    [](const auto& test) { return test.param.name; });
 
 // A size probe's dump serves the fill that follows it while no address came
 // or went; one that did makes the fill dump again, and find it.

@@ -1,0 +1,54 @@
+// Preloaded into a program to have the kernel's routing netlink refuse it in
+// one way, named by IPADDRTABLE_REFUSE:
+//   announcements  joining any multicast group fails with EPERM, as in a
+//                  sandbox that allows requests but not listening;
+//   answers        requests are taken and never answered;
+//   sockets        a routing socket cannot be opened (other sockets, such as
+//                  the display's, can).
+#include <dlfcn.h>
+#include <linux/netlink.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool Refusing(const char* what) {
+  const char* refused = std::getenv("IPADDRTABLE_REFUSE");
+  return refused != nullptr && std::strcmp(refused, what) == 0;
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool ToNetlink(const sockaddr* address) { return address != nullptr && address->sa_family == AF_NETLINK; }
+
+}  // namespace
+
+extern "C" int socket(int domain, int type, int protocol) {
+  if (domain == AF_NETLINK && Refusing("sockets")) {
+    errno = EACCES;
+    return -1;
+  }
+  return Next<int (*)(int, int, int)>("socket")(domain, type, protocol);
+}
+
+extern "C" int bind(int fd, const sockaddr* address, socklen_t length) {
+  if (ToNetlink(address) && length >= sizeof(sockaddr_nl) &&
+      reinterpret_cast<const sockaddr_nl*>(address)->nl_groups != 0 && Refusing("announcements")) {
+    errno = EPERM;
+    return -1;
+  }
+  return Next<int (*)(int, const sockaddr*, socklen_t)>("bind")(fd, address, length);
+}
+
+extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flags, const sockaddr* to,
+                          socklen_t toLength) {
+  if (ToNetlink(to) && Refusing("answers")) return static_cast<ssize_t>(length);
+  return Next<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>("sendto")(
+      fd, data, length, flags, to, toLength);
+}
