@@ -2,9 +2,10 @@
 # The console program's contract at its edges: any argument gets one line of
 # usage and status 2; a table that cannot be read gets one line on standard
 # error and status 1, and so does memory that runs out; none prints anything
-# on standard output.
+# on standard output. Standard streams that were closed stay closed, and no
+# socket takes their place.
 set -u
-cli=$1 no_sockets=$2 no_large_blocks=$3
+cli=$1 no_sockets=$2 no_large_blocks=$3 kernel_refusals=$4
 err_file=$(mktemp)
 trap 'rm -f "$err_file"' EXIT
 failures=0
@@ -30,8 +31,47 @@ expect "-h" 2 "usage:" "$cli" -h
 expect "two arguments" 2 "usage:" "$cli" --version extra
 expect "a full standard output" 1 "$cli: cannot write to standard output:" sh -c 'exec "$0" >/dev/full' "$cli"
 expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
+expect "a closed standard output" 1 "$cli: cannot write to standard output: Bad file descriptor" \
+  sh -c 'exec "$0" >&-' "$cli"
+
+# A closed standard error: a failed read and a full listing end as they do
+# with it on /dev/null.
+# run REFUSAL STDERR: the program with the kernel refusing as REFUSAL says
+# (nothing: as usual) and standard error redirected as STDERR says.
+run() { sh -c "exec env LD_PRELOAD='$kernel_refusals' IPADDRTABLE_REFUSE=$1 \"\$0\" 2$2" "$cli"; }
+listed=$(run "" ">/dev/null") listed_status=$?
+closed=$(run "" ">&-") closed_status=$?
+if [ "$listed_status" -ne 0 ] || [ "$closed_status" -ne 0 ] || [ "$closed" != "$listed" ]; then
+  echo "FAIL a closed standard error: a full listing: status $closed_status, not as on /dev/null ($listed_status)"
+  failures=$((failures + 1))
+else
+  echo "ok   a closed standard error: a full listing"
+fi
+run sockets ">&-" >/dev/null
+status=$?
+if [ "$status" -ne 1 ]; then
+  echo "FAIL a closed standard error: a failed read: status $status"
+  failures=$((failures + 1))
+else
+  echo "ok   a closed standard error: a failed read"
+fi
 if [ -n "$no_large_blocks" ]; then
   expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
+  # A table too large for what memory is left: 3,000 rows, 72 KB.
+  if unshare --net true 2>/dev/null; then
+    batch=$(mktemp)
+    for link in 0 1 2 3; do
+      echo "link add i$link type ifb"
+      for host in $(seq 1 250); do
+        for net in 192.0.2 198.51.100 203.0.113; do echo "address add $net.$host/32 dev i$link"; done
+      done
+    done >"$batch"
+    expect "no room for the table" 1 "$cli: out of memory" \
+      unshare --net sh -c 'ip -batch "$1" && exec env LD_PRELOAD="$2" "$0"' "$cli" "$batch" "$no_large_blocks"
+    rm -f "$batch"
+  else
+    echo "skip no room for the table: cannot make a network namespace (needs root)"
+  fi
   # Address space that runs out anywhere from the program's start to its
   # last line: no limit may end the program with a signal, and what it says
   # is one line. Below some limit the dynamic loader fails before any of the

@@ -253,15 +253,17 @@ TEST(Reply, SkipsOtherFamiliesAndKeepsTheKernelsOrder) {
   EXPECT_EQ(parsed.rows[2].dwAddr, Address("192.0.2.2"));
 }
 
+Message Link(std::uint16_t type, int index, unsigned flags) {
+  Message message(type);
+  auto* header = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message.get(), sizeof(ifinfomsg)));
+  header->ifi_index = index;
+  header->ifi_flags = flags;
+  return message;
+}
+
 TEST(LinkStates, ConnectedOnlyWhenUpAndRunning) {
-  const auto link = [](int index, unsigned flags) {
-    Message message(RTM_NEWLINK);
-    auto* header = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message.get(), sizeof(ifinfomsg)));
-    header->ifi_index = index;
-    header->ifi_flags = flags;
-    return message;
-  };
-  Message up = link(3, IFF_UP | IFF_RUNNING), noCarrier = link(1, IFF_UP), down = link(2, IFF_RUNNING), done = Done();
+  Message up = Link(RTM_NEWLINK, 3, IFF_UP | IFF_RUNNING), noCarrier = Link(RTM_NEWLINK, 1, IFF_UP),
+          down = Link(RTM_NEWLINK, 2, IFF_RUNNING), done = Done();
   LinkStates states;
   const auto datagram = Datagram({up.get(), noCarrier.get(), down.get(), done.get()});
   ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
@@ -271,6 +273,38 @@ TEST(LinkStates, ConnectedOnlyWhenUpAndRunning) {
   EXPECT_FALSE(states.Connected(1));
   EXPECT_FALSE(states.Connected(2));
   EXPECT_FALSE(states.Connected(4)) << "an interface missing from the dump";
+}
+
+// Announcements carry the numbers of whoever caused them, and each says a
+// link's whole state now: it replaces what the dump read, adds a link the
+// dump had not seen, or takes a deleted one away.
+TEST(LinkStates, AnnouncementsReplaceAddAndRemoveLinks) {
+  Message one = Link(RTM_NEWLINK, 1, IFF_UP | IFF_RUNNING), two = Link(RTM_NEWLINK, 2, IFF_UP | IFF_RUNNING),
+          twoAgain = Link(RTM_NEWLINK, 2, IFF_UP), done = Done();
+  LinkStates states;
+  // A link that moved within the dump may come twice; the later read is the newer.
+  const auto dump = Datagram({one.get(), two.get(), twoAgain.get(), done.get()});
+  ASSERT_EQ(ParseReply(dump.data(), dump.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
+            ReplyStatus::Done);
+  states.Seal();
+  EXPECT_FALSE(states.Connected(2));
+
+  Message oneDown = Link(RTM_NEWLINK, 1, IFF_RUNNING), twoUp = Link(RTM_NEWLINK, 2, IFF_UP | IFF_RUNNING),
+          three = Link(RTM_NEWLINK, 3, IFF_UP | IFF_RUNNING), twoGone = Link(RTM_DELLINK, 2, IFF_UP | IFF_RUNNING);
+  for (nlmsghdr* message : {oneDown.get(), twoUp.get(), three.get(), twoGone.get()}) {
+    message->nlmsg_seq = 0;
+    message->nlmsg_pid = 4242;
+    message->nlmsg_flags = 0;
+  }
+  const auto announced = Datagram({oneDown.get(), twoUp.get(), three.get(), twoGone.get()});
+  ASSERT_TRUE(ParseAnnouncements(announced.data(), announced.size(), LinkStates::OnLinkAnnouncement, &states));
+  EXPECT_FALSE(states.Connected(1));
+  EXPECT_FALSE(states.Connected(2)) << "deleted";
+  EXPECT_TRUE(states.Connected(3)) << "announced only";
+
+  auto cut = announced;
+  cut.resize(cut.size() - 3);
+  EXPECT_FALSE(ParseAnnouncements(cut.data(), cut.size(), LinkStates::OnLinkAnnouncement, &states));
 }
 
 }  // namespace
