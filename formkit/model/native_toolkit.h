@@ -53,6 +53,9 @@ class NativeToolkit {
   virtual void Run(TForm& main) = 0;
   // A modal error box that names what went wrong.
   virtual void ShowException(const char* message) = 0;
+  // Shows the wait cursor over the program's windows, or takes it away: an
+  // event handler keeps them from taking input while it runs.
+  virtual void ShowBusy(bool busy) = 0;
 };
 
 // Made by the native toolkit that the program links; fails with an exception

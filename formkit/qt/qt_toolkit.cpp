@@ -508,6 +508,13 @@ class QtToolkit final : public NativeToolkit {
 
   void ShowException(const char* message) override { ShowErrorBox(QString::fromUtf8(message)); }
 
+  void ShowBusy(bool busy) override {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+
  private:
   // Qt keeps references to these for the application's life; the program's
   // own arguments are not passed on, so none of them changes anything.

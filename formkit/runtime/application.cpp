@@ -33,8 +33,28 @@ void TApplication::Run() {
   Finalize();
 }
 
+namespace {
+// The wait cursor for as long as it lives.
+class BusyCursor {
+ public:
+  explicit BusyCursor(formkit::NativeToolkit* toolkit) : toolkit_(toolkit) {
+    if (toolkit_ != nullptr) toolkit_->ShowBusy(true);
+  }
+  ~BusyCursor() {
+    if (toolkit_ != nullptr) toolkit_->ShowBusy(false);
+  }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  formkit::NativeToolkit* toolkit_;
+};
+}  // namespace
+
 void TApplication::Dispatch(const std::function<void()>& handler) {
   try {
+    // Gone before an error box comes up.
+    const BusyCursor busy(toolkit_.get());
     handler();
   } catch (const std::exception& error) {
     ShowException(error);

@@ -432,8 +432,18 @@ class Win32Toolkit final : public NativeToolkit {
     }
   }
 
+  // The window takes no WM_SETCURSOR while a handler runs, so the wait
+  // cursor stays until the handler is done and the window's own comes back.
+  // Handlers nest when one's modal box runs events: the outermost decides.
+  void ShowBusy(bool busy) override {
+    if (busy && busyDepth_++ == 0) cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (!busy && --busyDepth_ == 0) SetCursor(cursorBeforeBusy_);
+  }
+
  private:
   HWND mainWindow_ = nullptr;
+  HCURSOR cursorBeforeBusy_ = nullptr;
+  int busyDepth_ = 0;
 };
 
 }  // namespace

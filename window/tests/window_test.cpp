@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <optional>
 
 #include "error_box.h"
 #include "offscreen_main.h"
@@ -142,6 +143,27 @@ TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
   EXPECT_EQ(form_->Memo1->Text(), "as it was");
   EXPECT_EQ(fake_platform::Recorded().fills, 1);
   EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
+}
+
+TEST_F(MainWindow, NoRoomForTheTableIsShownInABoxAndTheMemoStays) {
+  QTest::keyClicks(memo(), "as it was");
+  fake_platform::Play({.rows = kRows, .allocationFails = true});
+  EXPECT_EQ(ErrorBoxShownBy([this] { Click(); }), "std::bad_alloc");
+  EXPECT_EQ(form_->Memo1->Text(), "as it was");
+  EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
+}
+
+TEST_F(MainWindow, APressShowsTheWaitCursorWhileItRuns) {
+  const TEventHandler listing = form_->Button1->OnClick;
+  std::optional<Qt::CursorShape> during;
+  form_->Button1->OnClick = [&](TObject* Sender) {
+    if (const QCursor* cursor = QApplication::overrideCursor()) during = cursor->shape();
+    listing(Sender);
+  };
+  Click();
+  EXPECT_EQ(during, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and takes it away after";
+  EXPECT_EQ(form_->Memo1->Text(), ListingText());
 }
 
 TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {

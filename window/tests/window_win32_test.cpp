@@ -303,6 +303,19 @@ TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(MemoText(), ListingText());
 }
 
+TEST_F(MainWindow, APressShowsTheWaitCursorWhileItRuns) {
+  const TEventHandler listing = form_->Button1->OnClick;
+  HCURSOR during = nullptr;
+  form_->Button1->OnClick = [&](TObject* Sender) {
+    during = GetCursor();
+    listing(Sender);
+  };
+  Press();
+  EXPECT_EQ(during, LoadCursorW(nullptr, IDC_WAIT));
+  EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT)) << "and takes it away after";
+  EXPECT_EQ(MemoText(), ListingText());
+}
+
 TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
   const TEventHandler listing = form_->Button1->OnClick;
   form_->Button1->OnClick = [this](TObject*) {
