@@ -436,7 +436,8 @@ class Win32Toolkit final : public NativeToolkit {
   // cursor stays until the handler is done and the window's own comes back.
   // Handlers nest when one's modal box runs events: the outermost decides.
   void ShowBusy(bool busy) override {
-    if (busy && busyDepth_++ == 0) cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    if (busy && busyDepth_++ == 0)
+      cursorBeforeBusy_ = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
     if (!busy && --busyDepth_ == 0) SetCursor(cursorBeforeBusy_);
   }
 

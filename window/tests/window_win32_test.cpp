@@ -311,8 +311,8 @@ TEST_F(MainWindow, APressShowsTheWaitCursorWhileItRuns) {
     listing(Sender);
   };
   Press();
-  EXPECT_EQ(during, LoadCursorW(nullptr, IDC_WAIT));
-  EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT)) << "and takes it away after";
+  EXPECT_EQ(during, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+  EXPECT_NE(GetCursor(), LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT))) << "and takes it away after";
   EXPECT_EQ(MemoText(), ListingText());
 }
 

@@ -118,9 +118,8 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
     ++out;
   });
   if (sorted) {
-    std::stable_sort(first, last, [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
-      return ntohl(a.dwAddr) < ntohl(b.dwAddr);
-    });
+    std::stable_sort(first, last,
+                     [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); });
   }
   table->dwNumEntries = static_cast<DWORD>(count);
   return NO_ERROR;

@@ -87,9 +87,13 @@ AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
   // On a point-to-point link IFA_ADDRESS is the peer's; IFA_LOCAL is ours.
   const nlattr* address = attributes.local != nullptr ? attributes.local : attributes.address;
   if (address == nullptr) return AddressMessage::Malformed;
-  row = MIB_IPADDRROW{NetworkOrder(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
-                      attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0, kReassemblySize,
-                      0, TypeOf(attributes.flags)};
+  row = MIB_IPADDRROW{NetworkOrder(address),
+                      header->ifa_index,
+                      MaskOfPrefix(header->ifa_prefixlen),
+                      attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0,
+                      kReassemblySize,
+                      0,
+                      TypeOf(attributes.flags)};
   return AddressMessage::Row;
 }
 

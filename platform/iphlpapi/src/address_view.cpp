@@ -97,8 +97,9 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     RememberRows();
   }
   for (;;) {
-    if (DumpWhole(socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); },
-                  deadline) != ReplyStatus::Done)
+    if (DumpWhole(
+            socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline) !=
+        ReplyStatus::Done)
       return rows_.outOfMemory ? Outcome::OutOfMemory : Outcome::Failed;
     const AddressRows* known = knownValid_ ? &known_ : nullptr;
     // Where the announcements cannot be joined, a dump is trusted when the

@@ -42,7 +42,7 @@ class AddressView {
   void RememberRows();
 
   Announcements news_;
-  AddressRows rows_;  // the last dump
+  AddressRows rows_;      // the last dump
   bool current_ = false;  // `rows_` passed its check and nothing was announced since
   // The dump before `rows_`, with the addresses announced deleted since it
   // was read; or nothing known, after lost announcements.

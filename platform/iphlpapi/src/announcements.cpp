@@ -44,8 +44,8 @@ bool Announcements::Drain(mnl_cb_t onMessage, void* context) {
   for (;;) {
     sockaddr_nl sender{};
     socklen_t senderLength = sizeof sender;
-    const ssize_t received = recvfrom(fd, buffer_.data(), buffer_.size(), MSG_TRUNC,
-                                      reinterpret_cast<sockaddr*>(&sender), &senderLength);
+    const ssize_t received =
+        recvfrom(fd, buffer_.data(), buffer_.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (received < 0) {
       if (errno == EINTR) continue;
       // Some were dropped on a full queue; those after them are still read,

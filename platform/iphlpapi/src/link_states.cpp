@@ -59,9 +59,8 @@ void LinkStates::Seal() {
   // A link that came or went while the dump ran may have moved another into
   // it twice; the later one is the newer.
   std::stable_sort(flags_.begin(), flags_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  const auto last = std::unique(flags_.rbegin(), flags_.rend(), [](const auto& a, const auto& b) {
-    return a.first == b.first;
-  });
+  const auto last =
+      std::unique(flags_.rbegin(), flags_.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
   flags_.erase(flags_.begin(), last.base());
 }
 
@@ -78,8 +77,9 @@ bool LinkView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) 
   if (current_ && news_.joined() && news_.Drain(LinkStates::OnLinkAnnouncement, &states_)) return true;
   current_ = false;
   for (;;) {
-    if (DumpWhole(socket, DumpRequest::Links().header(), LinkStates::OnLinkMessage, &states_,
-                  [&] { states_.Clear(); }, deadline) != ReplyStatus::Done)
+    if (DumpWhole(
+            socket, DumpRequest::Links().header(), LinkStates::OnLinkMessage, &states_, [&] { states_.Clear(); },
+            deadline) != ReplyStatus::Done)
       return false;
     states_.Seal();
     // What was announced since the watch began is as new as what the dump

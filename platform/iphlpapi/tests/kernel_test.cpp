@@ -364,7 +364,8 @@ TEST_F(KernelTable, AddressesThatStayAreListedOnceEachWhileOthersComeAndGoBefore
   Ip("link set d0 up");
   Ip("link set d1 up");
   Lines fixed;
-  for (int host = 1; host <= 100; ++host) fixed.push_back("address add 198.51.100." + std::to_string(host) + "/24 dev d0");
+  for (int host = 1; host <= 100; ++host)
+    fixed.push_back("address add 198.51.100." + std::to_string(host) + "/24 dev d0");
   Ip("-batch " + BatchFile("fixed", fixed));
   const Churn churn("d0", 200);
   ASSERT_TRUE(churn.Running());

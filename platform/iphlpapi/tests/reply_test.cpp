@@ -284,8 +284,7 @@ TEST(LinkStates, AnnouncementsReplaceAddAndRemoveLinks) {
   LinkStates states;
   // A link that moved within the dump may come twice; the later read is the newer.
   const auto dump = Datagram({one.get(), two.get(), twoAgain.get(), done.get()});
-  ASSERT_EQ(ParseReply(dump.data(), dump.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
-            ReplyStatus::Done);
+  ASSERT_EQ(ParseReply(dump.data(), dump.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states), ReplyStatus::Done);
   states.Seal();
   EXPECT_FALSE(states.Connected(2));
 
