@@ -1,7 +1,10 @@
 #include <ListIpAddrTable.h>
+#include <listing_line.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table_rows.h"
@@ -81,6 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "dwType      MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC | MIB_IPADDR_DISCONNECTED | MIB_IPADDR_DELETED | "
                  "MIB_IPADDR_TRANSIENT | 0xFF32"}),
     [](const auto& test) { return test.param.name; });
+
+TEST(ListingLine, KeepsItsTextWhenCopiedOrMoved) {
+  ListingLine original("dwAddr      ");
+  original << "192.0.2.1";
+  const ListingLine copied = original;
+  ListingLine assigned("x");
+  assigned = original;
+  const ListingLine moved = std::move(original);
+  for (const std::string_view text : {std::string_view(copied), std::string_view(assigned), std::string_view(moved)})
+    EXPECT_EQ(text, "dwAddr      192.0.2.1");
+}
+
+// The longest type line there is fills the line's room exactly: a name added
+// to the table grows the room with it.
+TEST(ListingLine, RoomFollowsTheTypeNames) {
+  const Lines lines = Listing({Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, 0xFFFF)});
+  EXPECT_EQ(lines.back().size(), kLongestLine);
+}
 
 TEST(Listing, OfNoRowsAppendsNothing) { EXPECT_TRUE(Listing({}).empty()); }
 
