@@ -118,6 +118,9 @@ struct BadLayout {
   const char* name;
   std::string from, to;  // kLayout with `from` replaced by `to`
   std::string error;     // what the error must say
+  // The parser's own words follow `error`, which is then only how it starts:
+  // they are the JSON library's, and may change with its version.
+  bool parsersWordsFollow = false;
 };
 
 void PrintTo(const BadLayout& c, std::ostream* out) { *out << c.name; }
@@ -134,7 +137,10 @@ TEST_P(RefusedLayout, NamesWhereAndTheProperty) {
     form.Read(text);
     FAIL() << "the layout was taken";
   } catch (const formkit::LayoutError& error) {
-    EXPECT_EQ(std::string(error.what()), GetParam().error);
+    if (GetParam().parsersWordsFollow)
+      EXPECT_TRUE(std::string(error.what()).starts_with(GetParam().error)) << error.what();
+    else
+      EXPECT_EQ(std::string(error.what()), GetParam().error);
   }
 }
 
@@ -149,9 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "TTEST at /controls/1/caption: Notes.caption: TMemo has no such property"},
         BadLayout{"UnknownFontProperty", R"("height": -13,)", R"("height": -13, "size": 10,)",
                   "TTEST at /font/size: Test.font.size: a font has no such property"},
-        BadLayout{"Syntax", R"("height": -13,)", R"("height": -13px,)",
-                  "TTEST line 13, column 18: syntax error while parsing object - invalid literal; last read: '-13p'; "
-                  "expected '}'"},
+        BadLayout{"Syntax", R"("height": -13,)", R"("height": -13px,)", "TTEST line 13, column 18: ", true},
         BadLayout{"TextWhereANumberGoes", R"("width": 75)", R"("width": "wide")",
                   "TTEST at /controls/0/controls/0/width: Go.width: expected a whole number from 0 to 32767"},
         BadLayout{"NegativeSize", R"("height": 381)", R"("height": -381)",
@@ -183,10 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "TTEST at /class: the form is a TTestForm, not a TForm2"},
         BadLayout{"ControlsThatAreNotAList", R"("tabOrder": 1)", R"("tabOrder": 1, "controls": 7)",
                   "TTEST at /controls/1/controls: Notes.controls: expected a list of controls"},
-        BadLayout{"NumberTooLargeForAnyType", R"("width": 75)", R"("width": 1e999)",
-                  "TTEST: number overflow parsing '1e999'"},
-        BadLayout{"TextAfterTheLayout", "  ]\n}\n", "  ]\n}\n{}",
-                  "TTEST line 58, column 1: syntax error while parsing value - unexpected '{'; expected end of input"}),
+        BadLayout{"NumberTooLargeForAnyType", R"("width": 75)", R"("width": 1e999)", "TTEST: ", true},
+        BadLayout{"TextAfterTheLayout", "  ]\n}\n", "  ]\n}\n{}", "TTEST line 58, column 1: ", true}),
     [](const auto& test) { return test.param.name; });
 
 TEST(LayoutReader, RefusesALayoutWithoutAMemberItBinds) {

@@ -120,7 +120,6 @@ class OwnedWindow : public Base, public HwndHolder {
     DeleteObject(previous);
   }
   HWND hwnd() const override { return window_; }
-  HFONT font() const { return font_; }
 
  private:
   HWND window_;

@@ -6,7 +6,23 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A line list held in memory, to read back what was appended.
+class TLineList final : public TStrings {
+ public:
+  int Add(std::string_view S) override {
+    items_.emplace_back(S);
+    return Count() - 1;
+  }
+  int Count() const { return static_cast<int>(items_.size()); }
+  const std::string& operator[](int Index) const { return items_.at(static_cast<std::size_t>(Index)); }
+  const std::vector<std::string>& Lines() const { return items_; }
+
+ private:
+  std::vector<std::string> items_;
+};
 
 // A 32-bit value whose bytes in memory are a, b, c, d: network order for an address.
 inline DWORD Bytes(unsigned char a, unsigned char b, unsigned char c, unsigned char d) {

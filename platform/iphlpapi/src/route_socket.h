@@ -27,9 +27,6 @@ class RouteSocket {
   RouteSocket(const RouteSocket&) = delete;
   RouteSocket& operator=(const RouteSocket&) = delete;
 
-  // False when the socket could not be opened and bound; Dump then fails.
-  explicit operator bool() const { return socket_ != nullptr; }
-
   // Sends `request` as a dump and feeds every message of the reply to
   // `onMessage`. Only datagrams from the kernel are read; others are dropped.
   // A datagram larger than the buffer makes it Interrupted: the dump is to
