@@ -380,25 +380,42 @@ double ScreenScaleFactor(const QScreen& screen) {
   return 1;
 }
 
-// Start-up messages from Qt wait here; a fatal one ends the program with
-// one line that says why. Qt's fatal message when no platform plugin would
-// start says only that; the cause is then the last warning before it (say,
-// "could not connect to display :1"), not the first, which may be about
-// something else (a locale, a runtime folder).
-QString lastStartupWarning;
+// Qt's messages while the application object starts; a fatal one ends the
+// program with one line that says why. Qt's fatal message when no platform
+// plugin would start says only that; the cause is then the last warning
+// before it (say, "could not connect to display :1"), not the first, which
+// may be about something else (a locale, a runtime folder).
+class StartupMessages {
+ public:
+  StartupMessages() : previous_(qInstallMessageHandler(OnMessage)) { listening_ = this; }
+  ~StartupMessages() {
+    qInstallMessageHandler(previous_);
+    listening_ = nullptr;
+  }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
 
-void OnStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  // Qt's plugin loader adds hints of its own after the failure (Qt 6.8 names
-  // a cursor library whatever the cause): the cause is the platform's.
-  const bool pluginLoader = context.category != nullptr && std::strcmp(context.category, "qt.qpa.plugin") == 0;
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && !pluginLoader) lastStartupWarning = message;
-  if (type != QtFatalMsg) return;
-  const bool noPluginStarted = message.contains(QLatin1String("no Qt platform plugin could be initialized"));
-  const QString reason =
-      noPluginStarted && !lastStartupWarning.isEmpty() ? lastStartupWarning : message.section(QChar::LineFeed, 0, 0);
-  std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, qPrintable(reason));
-  std::_Exit(1);
-}
+ private:
+  // Qt's handler takes no context of its own: this finds the one listening.
+  static inline StartupMessages* listening_ = nullptr;
+
+  static void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    QString& lastWarning = listening_->lastWarning_;
+    // Qt's plugin loader adds hints of its own after the failure (Qt 6.8
+    // names a cursor library whatever the cause): the cause is the platform's.
+    const bool pluginLoader = context.category != nullptr && std::strcmp(context.category, "qt.qpa.plugin") == 0;
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !pluginLoader) lastWarning = message;
+    if (type != QtFatalMsg) return;
+    const bool noPluginStarted = message.contains(QLatin1String("no Qt platform plugin could be initialized"));
+    const QString reason =
+        noPluginStarted && !lastWarning.isEmpty() ? lastWarning : message.section(QChar::LineFeed, 0, 0);
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, qPrintable(reason));
+    std::_Exit(1);
+  }
+
+  QtMessageHandler previous_;
+  QString lastWarning_;
+};
 
 class QtToolkit final : public NativeToolkit {
  public:
@@ -410,9 +427,10 @@ class QtToolkit final : public NativeToolkit {
                                ": cannot open a window: no display (DISPLAY is not set)");
     // The toolkit scales forms for the screen's density itself.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    const QtMessageHandler previous = qInstallMessageHandler(OnStartupMessage);
-    application_ = std::make_unique<ToolkitApplication>(argc_, argv_);
-    qInstallMessageHandler(previous);
+    {
+      const StartupMessages messages;
+      application_ = std::make_unique<ToolkitApplication>(argc_, argv_);
+    }
     application_->onPaletteChange = [this] { RepaintAll(); };
     QAccessible::installFactory(AccessibleOf);
     // A platform can start with no screen at all (a frame buffer that is not

@@ -133,8 +133,9 @@ bool ForwardCommand(WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
-// The form whose window's end ends the event loop, while it runs.
-TForm* runningMain = nullptr;
+// Posted to the thread when a form's window is destroyed, with the form: the
+// event loop that runs it as the main form ends then.
+constexpr UINT kFormDestroyed = WM_APP + 1;
 
 // As a dialog does: the control that had the focus when the window was
 // deactivated gets it back when the window is active again, or, before any
@@ -193,7 +194,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if ((wParam & 0xFFF0) == SC_MINIMIZE) RememberFocus(window);
       break;
     case WM_DESTROY:
-      if (form != nullptr && form == runningMain) PostQuitMessage(0);
+      if (form != nullptr) PostMessageW(nullptr, kFormDestroyed, 0, reinterpret_cast<LPARAM>(form));
       return 0;
     case WM_NCDESTROY:  // a window's last message: its properties go with it
       RemovePropW(window, L"focus");
@@ -242,10 +243,8 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Minimized or maximized when whoever started the program asked for it (a
-// shortcut set to run maximized, start /min), for its first window only.
-int ShowState() {
-  static bool first = true;
-  if (!std::exchange(first, false)) return SW_SHOW;
+// shortcut set to run maximized, start /min).
+int StartupShowState() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   GetStartupInfoW(&startup);
@@ -254,7 +253,7 @@ int ShowState() {
 
 class Win32Window final : public OwnedWindow<NativeWindow> {
  public:
-  Win32Window(HWND window, TForm& form) : OwnedWindow(window, form) {}
+  Win32Window(HWND window, TForm& form, int showState) : OwnedWindow(window, form), showState_(showState) {}
 
   void SetBounds(const TRect&) override {}  // a form's own size follows its client area
 
@@ -268,12 +267,13 @@ class Win32Window final : public OwnedWindow<NativeWindow> {
   }
 
   void Show() override {
-    ShowWindow(hwnd(), ShowState());
+    ShowWindow(hwnd(), showState_);
     UpdateWindow(hwnd());
     if (!chain_.empty()) SetFocus(chain_.front());
   }
 
  private:
+  int showState_;
   std::vector<HWND> chain_;
 };
 
@@ -382,7 +382,8 @@ class Win32Toolkit final : public NativeToolkit {
                                   GetModuleHandleW(nullptr), &form);
     if (window == nullptr) throw std::runtime_error("cannot create the window of " + form.Name);
     mainWindow_ = mainWindow_ != nullptr ? mainWindow_ : window;
-    return std::make_unique<Win32Window>(window, form);
+    // What whoever started the program asked for is for its first window only.
+    return std::make_unique<Win32Window>(window, form, std::exchange(nextShowState_, SW_SHOW));
   }
 
   std::unique_ptr<NativeControl> CreatePanel(TPanel& panel, NativeControl& parent) override {
@@ -408,9 +409,12 @@ class Win32Toolkit final : public NativeToolkit {
   // focused button; Enter on one is ours to pass on, as outside a dialog the
   // manager would send it to a default button the window does not have.
   void Run(TForm& main) override {
-    runningMain = &main;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (message.hwnd == nullptr && message.message == kFormDestroyed) {
+        if (message.lParam == reinterpret_cast<LPARAM>(&main)) break;
+        continue;
+      }
       if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN && IsPushButton(message.hwnd)) {
         SendMessageW(message.hwnd, BM_CLICK, 0, 0);
         continue;
@@ -419,7 +423,6 @@ class Win32Toolkit final : public NativeToolkit {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    runningMain = nullptr;
   }
 
   void ShowException(const char* message) override {
@@ -442,6 +445,7 @@ class Win32Toolkit final : public NativeToolkit {
 
  private:
   HWND mainWindow_ = nullptr;
+  int nextShowState_ = StartupShowState();
   HCURSOR cursorBeforeBusy_ = nullptr;
   int busyDepth_ = 0;
 };

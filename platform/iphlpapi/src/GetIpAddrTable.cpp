@@ -51,7 +51,10 @@ struct Read {
 
 // What a call that only learned the size saw, kept for the fill that follows
 // it, so that the fill need not dump the addresses again when none changed,
-// and gives up when the probe would have.
+// and gives up when the probe would have. It is kept until the next call
+// only, which takes it whatever it is for, and at most one is kept: a probe
+// never followed by a fill holds one socket and its rows until then, or
+// until the program ends.
 class KeptRead {
  public:
   void Keep(std::unique_ptr<Read> read, std::optional<NamespaceId> where) {

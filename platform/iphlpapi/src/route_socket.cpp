@@ -14,8 +14,6 @@ namespace {
 // next socket's buffer.
 std::atomic<std::size_t> largestDatagram{0};
 
-std::atomic<unsigned long> dumpsRequested{0};
-
 std::uint32_t NextSequence() {
   static std::atomic<std::uint32_t> last{static_cast<std::uint32_t>(std::time(nullptr))};
   std::uint32_t seq;
@@ -58,7 +56,6 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
   request.nlmsg_seq = NextSequence();
   request.nlmsg_pid = 0;
   if (mnl_socket_sendto(socket_, &request, request.nlmsg_len) < 0) return ReplyStatus::Failed;
-  ++dumpsRequested;
 
   const int fd = mnl_socket_get_fd(socket_);
   for (;;) {
@@ -104,5 +101,3 @@ ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, m
     if (std::chrono::steady_clock::now() >= deadline) return ReplyStatus::Failed;
   }
 }
-
-unsigned long RouteSocket::DumpsRequested() { return dumpsRequested.load(); }

@@ -34,10 +34,6 @@ class RouteSocket {
   // not come by `deadline` makes it Failed.
   ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline);
 
-  // How many dumps this process has asked the kernel for, so that a test can
-  // tell a dump made from one spared.
-  static unsigned long DumpsRequested();
-
  private:
   mnl_socket* socket_ = nullptr;
   std::uint32_t portid_ = 0;

@@ -1,6 +1,7 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -20,6 +22,22 @@
 #include "namespace.h"
 #include "route_socket.h"
 #include "table_rows.h"
+
+namespace {
+std::atomic<unsigned long> dumpsRequested{0};
+}  // namespace
+
+// Every request this process sends the kernel goes through here, so that a
+// test can tell a dump made from one spared.
+extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flags, const sockaddr* to,
+                          socklen_t toLength) {
+  if (to != nullptr && to->sa_family == AF_NETLINK && length >= sizeof(nlmsghdr) &&
+      (static_cast<const nlmsghdr*>(data)->nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP)
+    ++dumpsRequested;
+  static const auto next = reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>(
+      dlsym(RTLD_NEXT, "sendto"));
+  return next(fd, data, length, flags, to, toLength);
+}
 
 namespace {
 
@@ -450,20 +468,20 @@ TEST_F(KernelTable, FillIsServedFromTheProbesDumpUnlessAnAddressChanged) {
   auto* table = reinterpret_cast<PMIB_IPADDRTABLE>(block.data());
 
   ULONG size = 0;
-  unsigned long before = RouteSocket::DumpsRequested();
+  unsigned long before = dumpsRequested.load();
   ASSERT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   size = static_cast<ULONG>(block.size() * sizeof(DWORD));
   ASSERT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
-  EXPECT_EQ(RouteSocket::DumpsRequested() - before, 2u) << "one dump of the addresses and one of the links";
+  EXPECT_EQ(dumpsRequested.load() - before, 2u) << "one dump of the addresses and one of the links";
   EXPECT_EQ(table->dwNumEntries, 1u);
 
   size = 0;
-  before = RouteSocket::DumpsRequested();
+  before = dumpsRequested.load();
   ASSERT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   Ip("address add 198.51.100.1/24 dev i0");
   size = static_cast<ULONG>(block.size() * sizeof(DWORD));
   ASSERT_EQ(GetIpAddrTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
-  EXPECT_EQ(RouteSocket::DumpsRequested() - before, 3u) << "the addresses dumped again after the change";
+  EXPECT_EQ(dumpsRequested.load() - before, 3u) << "the addresses dumped again after the change";
   ASSERT_EQ(table->dwNumEntries, 2u);
   EXPECT_EQ(RowsOf(*table).back().dwAddr, Address("198.51.100.1"));
 }
