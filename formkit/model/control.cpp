@@ -30,8 +30,10 @@ void TControl::Click() {
   const auto run = [this] {
     if (OnClick) OnClick(this);
   };
-  if (formkit::FormHost* host = Host())
-    host->Dispatch(run);
+  TForm* form = OwningForm();
+  formkit::FormHost* host = form != nullptr ? form->Host() : nullptr;
+  if (host != nullptr)
+    host->Dispatch(*form, run);
   else
     run();
 }
@@ -39,6 +41,11 @@ void TControl::Click() {
 formkit::FormHost* TControl::Host() const {
   const auto* owner = dynamic_cast<const TControl*>(Owner());
   return owner != nullptr ? owner->Host() : nullptr;
+}
+
+TForm* TControl::OwningForm() {
+  auto* owner = dynamic_cast<TControl*>(Owner());
+  return owner != nullptr ? owner->OwningForm() : nullptr;
 }
 
 void TControl::DescribePlacement(formkit::PropertyList& properties) {
@@ -85,6 +92,10 @@ void TControl::UpdateNative() {
 void TParentControl::UpdateNative() {
   TControl::UpdateNative();
   for (TControl* control : controls_) control->UpdateNative();
+}
+
+void TParentControl::FlushPending() {
+  for (TControl* control : controls_) control->FlushPending();
 }
 
 void TParentControl::ScaleFonts(int M, int D) {

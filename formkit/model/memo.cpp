@@ -7,18 +7,18 @@
 #include "native_toolkit.h"
 
 // A memo's lines. Adding a line to a native text control one at a time costs
-// far more than adding many at once, so lines gather here until the event
-// that added them is over, or until someone reads the text.
+// far more than adding many at once, so lines added during an event of the
+// memo's form gather here until the event is over, or until someone reads
+// the text.
 class TMemo::PendingLines final : public TStrings {
  public:
   explicit PendingLines(TMemo& memo) : memo_(memo) {}
 
   int Add(std::string_view S) override {
-    if (pendingCount_ == 0)
-      if (formkit::FormHost* host = memo_.Host()) host->NoteLinesPending(memo_);
     if (pendingCount_ > 0) pending_.push_back('\n');
     pending_.append(S);
     ++pendingCount_;
+    if (!memo_.Gathering()) memo_.FlushPending();
     return count_++;
   }
 
@@ -42,8 +42,11 @@ TMemo::TMemo(TComponent* AOwner)
   Color = clWindow;
 }
 
-TMemo::~TMemo() {
-  if (formkit::FormHost* host = Host()) host->ForgetMemo(*this);
+TMemo::~TMemo() = default;
+
+bool TMemo::Gathering() {
+  const formkit::FormHost* host = Host();
+  return host != nullptr && host->Dispatching() != nullptr && host->Dispatching() == OwningForm();
 }
 
 void TMemo::DescribeProperties(formkit::PropertyList& properties) {
@@ -56,16 +59,16 @@ void TMemo::DescribeProperties(formkit::PropertyList& properties) {
 std::unique_ptr<formkit::NativeControl> TMemo::MakeNative(formkit::NativeToolkit& toolkit) {
   auto native = toolkit.CreateMemo(*this, *Parent()->Native());
   nativeMemo_ = native.get();
-  FlushLines();
+  FlushPending();
   return native;
 }
 
-void TMemo::FlushLines() {
+void TMemo::FlushPending() {
   if (nativeMemo_ != nullptr && lines_->Pending()) nativeMemo_->AppendLines(lines_->Take());
 }
 
 std::string TMemo::Text() {
   if (nativeMemo_ == nullptr) return lines_->PendingText();
-  FlushLines();
+  FlushPending();
   return nativeMemo_->Text();
 }

@@ -5,21 +5,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
-#include <QElapsedTimer>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -32,24 +25,13 @@
 #include <vector>
 
 #include "../model/native_toolkit.h"
-#include "memo_accessible.h"
+#include "error_boxes.h"
+#include "qt_memo.h"
 
 namespace formkit {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-void ShowErrorBox(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.exec();
-}
-
-// For an error met in the middle of Qt's own work, such as a copy: the box
-// comes once that work is over.
-void ShowErrorBoxLater(const char* message) {
-  QTimer::singleShot(0, qApp, [text = QString::fromUtf8(message)] { ShowErrorBox(text); });
-}
 
 // An error that escapes an event's handler is shown and the program goes on,
 // with what the user typed, rather than ending in Qt's event loop.
@@ -255,74 +237,6 @@ class ButtonWidget final : public QPushButton {
   }
 };
 
-// Added lines go kLinesPerBlock to a text block, parted within it by U+2028
-// (see QtMemo). The edit makes what a person selects and copies follow the
-// lines as they show, not the blocks.
-class MemoEdit final : public QPlainTextEdit {
- public:
-  using QPlainTextEdit::QPlainTextEdit;
-
- protected:
-  // The memo holds plain text: offering HTML and rich text of a long memo
-  // too would cost the copy, and whoever pastes it, many times as much. The
-  // text comes straight from the document, not from a copy of its blocks.
-  // A selection too large for the memory left is not copied: that is said,
-  // and the memo and the program stay as they were.
-  QMimeData* createMimeDataFromSelection() const override {
-    auto* plain = new QMimeData;
-    try {
-      plain->setText(AsShownLines(textCursor().selectedText()));
-    } catch (const std::bad_alloc&) {
-      ShowErrorBoxLater("Out of memory: the selection was not copied.");
-    }
-    return plain;
-  }
-
-  // A triple click selects the line under it with its line break, as it
-  // would if the line were a block of its own.
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-    doubleClickAt_ = event->position().toPoint();
-    doubleClicked_.start();
-  }
-
-  void mousePressEvent(QMouseEvent* event) override {
-    const bool tripleClick =
-        event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
-        doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
-        (event->position().toPoint() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
-    doubleClicked_.invalidate();
-    if (!tripleClick) {
-      QPlainTextEdit::mousePressEvent(event);
-      return;
-    }
-    QTextCursor cursor = cursorForPosition(event->position().toPoint());
-    const QString text = cursor.block().text();
-    const int at = cursor.positionInBlock();
-    const int start = at == 0 ? 0 : static_cast<int>(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
-    const int end = static_cast<int>(text.indexOf(QChar::LineSeparator, at));
-    const int blockStart = cursor.block().position();
-    cursor.setPosition(blockStart + start);
-    if (end >= 0) {
-      cursor.setPosition(blockStart + end + 1, QTextCursor::KeepAnchor);
-    } else {
-      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-      cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    }
-    setTextCursor(cursor);
-    // On X11 what is selected is also the PRIMARY selection, for a
-    // middle-click to paste; a selection made here, not by Qt's own mouse
-    // handling, must be put there too.
-    if (QClipboard* clipboard = QApplication::clipboard(); clipboard->supportsSelection())
-      clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
-    event->accept();
-  }
-
- private:
-  QElapsedTimer doubleClicked_;
-  QPoint doubleClickAt_;
-};
-
 QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
   if (auto* panel = dynamic_cast<PanelWidget*>(object)) return new PanelAccessible(panel);
   if (auto* memo = dynamic_cast<MemoEdit*>(object)) return new MemoAccessible(memo);
@@ -330,40 +244,13 @@ QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
 }
 
 class QtMemo final : public OwnedWidget<NativeMemo> {
-  static constexpr int kLinesPerBlock = 16;
-
  public:
-  explicit QtMemo(QPlainTextEdit* edit) : OwnedWidget(edit), edit_(edit) {}
-
-  void AppendLines(std::string_view lines) override {
-    QTextDocument& document = *edit_->document();
-    QTextCursor cursor(&document);
-    cursor.movePosition(QTextCursor::End);
-    QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
-    // Each block costs the document more the more blocks it holds, so added
-    // lines go kLinesPerBlock to a block, parted within it by U+2028, which
-    // shows, reads and copies as a line break like any other.
-    int linesInBlock = 1;
-    for (QChar& c : text) {
-      if (c != QChar::LineFeed) continue;
-      if (linesInBlock++ < kLinesPerBlock)
-        c = QChar::LineSeparator;
-      else
-        linesInBlock = 1;
-    }
-    if (!document.isEmpty()) text.prepend(QChar::LineFeed);
-    // One step on the undo stack, above what the user typed before it, which
-    // stays there to undo.
-    cursor.insertText(text);
-    // The caret follows the new text into view, as after any insertion.
-    edit_->setTextCursor(cursor);
-    edit_->ensureCursorVisible();
-  }
-
+  explicit QtMemo(MemoEdit* edit) : OwnedWidget(edit), edit_(edit) {}
+  void AppendLines(std::string_view lines) override { edit_->AppendLines(lines); }
   std::string Text() const override { return edit_->toPlainText().toStdString(); }
 
  private:
-  QPlainTextEdit* edit_;
+  MemoEdit* edit_;
 };
 
 // The factor QT_SCREEN_SCALE_FACTORS gives a screen, as Qt reads it: a list

@@ -1,7 +1,5 @@
 #include <formkit/application.h>
-#include <formkit/memo.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -51,7 +49,8 @@ class BusyCursor {
 };
 }  // namespace
 
-void TApplication::Dispatch(const std::function<void()>& handler) {
+void TApplication::Dispatch(TForm& form, const std::function<void()>& handler) {
+  const TForm* outer = std::exchange(dispatching_, &form);
   try {
     // Gone before an error box comes up.
     const BusyCursor busy(toolkit_.get());
@@ -59,23 +58,15 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   } catch (const std::exception& error) {
     ShowException(error);
   }
+  dispatching_ = outer;
   // Handing the gathered lines over can fail too, when the handler's error
   // was running out of memory: that is shown as well, and the program goes on.
-  for (TMemo* memo : std::exchange(pendingMemos_, {})) {
-    try {
-      memo->FlushLines();
-    } catch (const std::exception& error) {
-      ShowException(error);
-    }
+  try {
+    form.FlushPending();
+  } catch (const std::exception& error) {
+    ShowException(error);
   }
 }
-
-void TApplication::NoteLinesPending(TMemo& memo) {
-  if (std::find(pendingMemos_.begin(), pendingMemos_.end(), &memo) == pendingMemos_.end())
-    pendingMemos_.push_back(&memo);
-}
-
-void TApplication::ForgetMemo(TMemo& memo) { std::erase(pendingMemos_, &memo); }
 
 void TApplication::ShowException(const std::exception& E) {
   if (toolkit_)

@@ -153,6 +153,12 @@ TEST_F(MainWindow, NoRoomForTheTableIsShownInABoxAndTheMemoStays) {
   EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
 }
 
+// Outside an event (start-up, a timer) nobody would hand gathered lines over.
+TEST_F(MainWindow, LinesAddedOutsideAnEventShowAtOnce) {
+  form_->Memo1->Lines->Add("added at start-up");
+  EXPECT_EQ(memo()->toPlainText().toStdString(), "added at start-up");
+}
+
 TEST_F(MainWindow, APressShowsTheWaitCursorWhileItRuns) {
   const TEventHandler listing = form_->Button1->OnClick;
   std::optional<Qt::CursorShape> during;

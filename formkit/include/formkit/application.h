@@ -9,9 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
-
-class TMemo;
 
 class TScreen {
  public:
@@ -48,14 +45,13 @@ class TApplication : public TComponent, public formkit::FormHost {
 
   formkit::NativeToolkit* Toolkit() const override { return toolkit_.get(); }
   int ScreenPixelsPerInch() const override { return Screen.PixelsPerInch; }
-  void Dispatch(const std::function<void()>& handler) override;
-  void NoteLinesPending(TMemo& memo) override;
-  void ForgetMemo(TMemo& memo) override;
+  void Dispatch(TForm& form, const std::function<void()>& handler) override;
+  const TForm* Dispatching() const override { return dispatching_; }
 
  private:
   std::unique_ptr<formkit::NativeToolkit> toolkit_;
   TForm* mainForm_ = nullptr;
-  std::vector<TMemo*> pendingMemos_;
+  const TForm* dispatching_ = nullptr;
 };
 
 namespace formkit {

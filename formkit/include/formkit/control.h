@@ -20,6 +20,7 @@ struct TRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+class TForm;
 class TParentControl;
 
 class TControl : public TComponent {
@@ -44,6 +45,11 @@ class TControl : public TComponent {
 
   // The host of the form the control belongs to (its owner's), if any.
   virtual formkit::FormHost* Host() const;
+  // The form the control belongs to (its owner), if any.
+  virtual TForm* OwningForm();
+  // Hands what the control, and those inside, gathered during an event to
+  // their native controls; the host calls it on the form after each event.
+  virtual void FlushPending() {}
   // The stored properties the control reads, for the layout reader.
   virtual void DescribeProperties(formkit::PropertyList& properties);
 
@@ -87,6 +93,7 @@ class TParentControl : public TControl {
   void ScaleBy(int M, int D) override;
   void ScaleFonts(int M, int D) override;
   void UpdateNative() override;
+  void FlushPending() override;
   // Scales the children only.
   void ScaleControls(int M, int D);
   // Lays out the aligned children in a client area of the given size.

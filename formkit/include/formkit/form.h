@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-class TMemo;
-
 namespace formkit {
 class NativeWindow;
 
@@ -22,13 +20,12 @@ class FormHost {
   virtual ~FormHost() = default;
   virtual NativeToolkit* Toolkit() const = 0;
   virtual int ScreenPixelsPerInch() const = 0;
-  // Runs an event handler: an exception that escapes it is shown, and the
-  // program goes on. Lines added to memos meanwhile are shown after it.
-  virtual void Dispatch(const std::function<void()>& handler) = 0;
-  // A memo with lines that its native control has yet to take, or one that
-  // is going away.
-  virtual void NoteLinesPending(TMemo& memo) = 0;
-  virtual void ForgetMemo(TMemo& memo) = 0;
+  // Runs an event handler of `form`'s: an exception that escapes it is
+  // shown, and the program goes on. Then the form's controls hand what they
+  // gathered meanwhile to their native controls (FlushPending).
+  virtual void Dispatch(TForm& form, const std::function<void()>& handler) = 0;
+  // The form whose event handler runs now, if any.
+  virtual const TForm* Dispatching() const = 0;
 };
 }  // namespace formkit
 
@@ -46,6 +43,7 @@ class TForm : public TParentControl {
   // The class name the stored layout's root object must carry.
   virtual std::string_view ClassName() const = 0;
   formkit::FormHost* Host() const override { return host_; }
+  TForm* OwningForm() override { return this; }
   void DescribeProperties(formkit::PropertyList& properties) override;
   // Creates the native window and its controls, if need be, and shows it
   // with the focus on the first control in tab order.

@@ -22,12 +22,14 @@ class TMemo : public TParentControl {
   ~TMemo() override;
 
   TScrollBars ScrollBars = ssNone;
-  // Appends line by line; the native control takes them in one update.
+  // Appends line by line. During an event of the memo's own form the native
+  // control takes them in one update when the event is over; at any other
+  // time, at once.
   TStrings* const Lines;
   // All the text, lines separated by "\n".
   std::string Text();
   // Hands lines added since the last update to the native control.
-  void FlushLines();
+  void FlushPending() override;
 
   void DescribeProperties(formkit::PropertyList& properties) override;
 
@@ -35,5 +37,8 @@ class TMemo : public TParentControl {
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
 
  private:
+  // True while lines wait for the end of an event of the memo's own form.
+  bool Gathering();
+
   formkit::NativeMemo* nativeMemo_ = nullptr;
 };

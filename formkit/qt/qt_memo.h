@@ -1,11 +1,38 @@
-// What a screen reader is given of the memo: its text as lines.
+// The memo on Qt: how it keeps its lines, and what a screen reader is given
+// of them. Added lines go kLinesPerBlock to a text block, parted within it by
+// U+2028: each block costs the document more the more blocks it holds, and
+// U+2028 shows, reads and copies as a line break like any other. What a
+// person selects and copies, and what a screen reader reads, follows the
+// lines as they show, not the blocks.
 #pragma once
 
 #include <QAccessibleWidget>
-
-class QPlainTextEdit;
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <string_view>
 
 namespace formkit {
+
+class MemoEdit final : public QPlainTextEdit {
+ public:
+  static constexpr int kLinesPerBlock = 16;
+
+  using QPlainTextEdit::QPlainTextEdit;
+
+  // Appends lines parted by "\n", after what is there, as one step to undo,
+  // with the caret after them and in view.
+  void AppendLines(std::string_view lines);
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QElapsedTimer doubleClicked_;
+  QPoint doubleClickAt_;
+};
 
 // The memo's text as it shows: a line break for each U+2028 or block end.
 QString AsShownLines(QString text);

@@ -1,11 +1,18 @@
-#include "memo_accessible.h"
+#include "qt_memo.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
-#include <QPlainTextEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <new>
+
+#include "error_boxes.h"
 
 namespace formkit {
 
@@ -13,6 +20,83 @@ QString AsShownLines(QString text) {
   for (QChar& c : text)
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar::LineFeed;
   return text;
+}
+
+void MemoEdit::AppendLines(std::string_view lines) {
+  QTextDocument& content = *document();
+  QTextCursor cursor(&content);
+  cursor.movePosition(QTextCursor::End);
+  QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
+  int linesInBlock = 1;
+  for (QChar& c : text) {
+    if (c != QChar::LineFeed) continue;
+    if (linesInBlock++ < kLinesPerBlock)
+      c = QChar::LineSeparator;
+    else
+      linesInBlock = 1;
+  }
+  if (!content.isEmpty()) text.prepend(QChar::LineFeed);
+  // One step on the undo stack, above what the user typed before it, which
+  // stays there to undo.
+  cursor.insertText(text);
+  // The caret follows the new text into view, as after any insertion.
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+// The memo holds plain text: offering HTML and rich text of a long memo too
+// would cost the copy, and whoever pastes it, many times as much. The text
+// comes straight from the document, not from a copy of its blocks. A
+// selection too large for the memory left is not copied: that is said, and
+// the memo and the program stay as they were.
+QMimeData* MemoEdit::createMimeDataFromSelection() const {
+  auto* plain = new QMimeData;
+  try {
+    plain->setText(AsShownLines(textCursor().selectedText()));
+  } catch (const std::bad_alloc&) {
+    ShowErrorBoxLater("Out of memory: the selection was not copied.");
+  }
+  return plain;
+}
+
+// A triple click selects the line under it with its line break, as it
+// would if the line were a block of its own.
+void MemoEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+  doubleClickAt_ = event->position().toPoint();
+  doubleClicked_.start();
+}
+
+void MemoEdit::mousePressEvent(QMouseEvent* event) {
+  const bool tripleClick =
+      event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+      doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
+      (event->position().toPoint() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
+  doubleClicked_.invalidate();
+  if (!tripleClick) {
+    QPlainTextEdit::mousePressEvent(event);
+    return;
+  }
+  QTextCursor cursor = cursorForPosition(event->position().toPoint());
+  const QString text = cursor.block().text();
+  const int at = cursor.positionInBlock();
+  const int start = at == 0 ? 0 : static_cast<int>(text.lastIndexOf(QChar::LineSeparator, at - 1)) + 1;
+  const int end = static_cast<int>(text.indexOf(QChar::LineSeparator, at));
+  const int blockStart = cursor.block().position();
+  cursor.setPosition(blockStart + start);
+  if (end >= 0) {
+    cursor.setPosition(blockStart + end + 1, QTextCursor::KeepAnchor);
+  } else {
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  }
+  setTextCursor(cursor);
+  // On X11 what is selected is also the PRIMARY selection, for a
+  // middle-click to paste; a selection made here, not by Qt's own mouse
+  // handling, must be put there too.
+  if (QClipboard* clipboard = QApplication::clipboard(); clipboard->supportsSelection())
+    clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+  event->accept();
 }
 
 MemoAccessible::MemoAccessible(QPlainTextEdit* edit)
