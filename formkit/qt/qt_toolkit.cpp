@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "../model/native_toolkit.h"
+#include "native_toolkit.h"
 #include "error_boxes.h"
 #include "qt_memo.h"
 

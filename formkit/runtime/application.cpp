@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "../model/native_toolkit.h"
+#include "native_toolkit.h"
 
 TApplication::TApplication() : TComponent(nullptr) {}
 

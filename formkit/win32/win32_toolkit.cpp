@@ -3,7 +3,7 @@
 
 #include <formkit.h>
 
-#include "../model/native_toolkit.h"
+#include "native_toolkit.h"
 
 #include <algorithm>
 #include <cstdio>

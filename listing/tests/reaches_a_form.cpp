@@ -1,0 +1,2 @@
+// Must not compile: code that lists without a window cannot see a form.
+#include <formkit/form.h>
