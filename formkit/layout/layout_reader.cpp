@@ -154,7 +154,7 @@ class LayoutReader::Reading {
         if (key == "font") {
           Font(value, path, control);
         } else if (key == "events") {
-          Events(value, path, control);
+          Events(properties, value, path, control);
         } else if (!Apply(properties, key, value)) {
           Fail(path, control.Name + "." + key + ": " + className + " has no such property");
         }
@@ -187,25 +187,27 @@ class LayoutReader::Reading {
     control.ParentFont = false;  // a stored font is the control's own
   }
 
-  void Events(const Json& events, const std::string& where, TControl& control) {
+  void Events(const PropertyList& properties, const Json& events, const std::string& where, TControl& control) {
     if (!events.is_object()) throw BadValue("expected an object");
     for (const auto& [key, value] : events.items()) {
       const std::string path = where + "/" + key;
-      if (key != "OnClick") Fail(path, control.Name + "." + key + ": no such event");
+      const Property* event = properties.Find(key);
+      if (event == nullptr || event->kind != Property::Kind::Event)
+        Fail(path, control.Name + "." + key + ": no such event");
       if (!value.is_string()) Fail(path, control.Name + "." + key + ": expected a handler's name");
       const TEventHandler* handler = nullptr;
       for (const auto& binding : bindings_.handlers_)
         if (binding.name == value.get_ref<const std::string&>()) handler = &binding.handler;
       if (handler == nullptr)
         Fail(path, control.Name + "." + key + ": no handler named " + value.get<std::string>() + " in the form");
-      control.OnClick = *handler;
+      event->setHandler(*handler);
     }
   }
 
   // Sets one stored property; false when the control has no such property.
   static bool Apply(const PropertyList& properties, const std::string& key, const Json& value) {
     const Property* property = properties.Find(key);
-    if (property == nullptr) return false;
+    if (property == nullptr || property->kind == Property::Kind::Event) return false;
     switch (property->kind) {
       case Property::Kind::Number:
         property->setNumber(Number(value, property->least, property->most));
@@ -221,6 +223,8 @@ class LayoutReader::Reading {
         break;
       case Property::Kind::Choice:
         property->setNumber(Named(value, property->choices));
+        break;
+      case Property::Kind::Event:  // stored under "events" only
         break;
     }
     return true;

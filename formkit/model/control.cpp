@@ -56,7 +56,8 @@ void TControl::DescribeProperties(formkit::PropertyList& properties) {
   DescribePlacement(properties);
   properties.Extent("width", Width)
       .Extent("height", Height)
-      .Choice("align", Align, {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}});
+      .Choice("align", Align, {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}})
+      .Event("OnClick", OnClick);
 }
 
 void TParentControl::DescribeProperties(formkit::PropertyList& properties) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <formkit.h>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -107,15 +108,15 @@ QFont FontOf(const TFont& font) {
 }
 
 // The control's colours, system colours taken from the desktop's palette as
-// it is now; a memo's own colour is its text area's too.
-void Paint(QWidget& widget, const TControl& control, bool memo) {
+// it is now; a text area's own colour is that of the area it types in too.
+void Paint(QWidget& widget, const TControl& control) {
   QPalette palette = QApplication::palette(&widget);
   const QColor text = ColorOf(control.EffectiveFont().Color, palette), own = ColorOf(control.Color, palette);
   palette.setColor(QPalette::WindowText, text);
   palette.setColor(QPalette::Text, text);
   palette.setColor(QPalette::ButtonText, text);
   palette.setColor(QPalette::Window, own);
-  if (memo) palette.setColor(QPalette::Base, own);
+  if (qobject_cast<QAbstractScrollArea*>(&widget) != nullptr) palette.setColor(QPalette::Base, own);
   widget.setPalette(palette);
 }
 
@@ -351,7 +352,7 @@ class QtToolkit final : public NativeToolkit {
 
   std::unique_ptr<NativeWindow> CreateFormWindow(TForm& form) override {
     auto* window = new FormWindow(form);
-    Dress(*window, form, false);
+    Dress(*window, form);
     window->setWindowTitle(Text(form.Caption));
     window->setAutoFillBackground(true);
     window->resize(form.ClientWidth, form.ClientHeight);
@@ -366,13 +367,13 @@ class QtToolkit final : public NativeToolkit {
 
   std::unique_ptr<NativeControl> CreatePanel(TPanel& panel, NativeControl& parent) override {
     auto* widget = new PanelWidget(panel, WidgetOf(parent));
-    Dress(*widget, panel, false);
+    Dress(*widget, panel);
     return std::make_unique<OwnedWidget<NativeControl>>(widget);
   }
 
   std::unique_ptr<NativeControl> CreateButton(TButton& button, NativeControl& parent) override {
     auto* widget = new ButtonWidget(Text(button.Caption), WidgetOf(parent));
-    Dress(*widget, button, false);
+    Dress(*widget, button);
     widget->setAutoDefault(false);
     QObject::connect(widget, &QPushButton::clicked, [&button] { button.Click(); });
     return std::make_unique<OwnedWidget<NativeControl>>(widget);
@@ -380,7 +381,7 @@ class QtToolkit final : public NativeToolkit {
 
   std::unique_ptr<NativeMemo> CreateMemo(TMemo& memo, NativeControl& parent) override {
     auto* edit = new MemoEdit(WidgetOf(parent));
-    Dress(*edit, memo, true);
+    Dress(*edit, memo);
     edit->setFrameShape(QFrame::StyledPanel);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -398,17 +399,17 @@ class QtToolkit final : public NativeToolkit {
   // Each control's font, place and colours; the colours again whenever the
   // desktop's palette changes, since a widget given a palette of its own
   // keeps it.
-  void Dress(QWidget& widget, const TControl& control, bool memo) {
+  void Dress(QWidget& widget, const TControl& control) {
     widget.setFont(FontOf(control.EffectiveFont()));
     widget.setGeometry(control.Left, control.Top, control.Width, control.Height);
-    Paint(widget, control, memo);
+    Paint(widget, control);
     std::erase_if(dressed_, [](const Dressed& entry) { return entry.widget.isNull(); });
-    dressed_.push_back({&widget, &control, memo});
+    dressed_.push_back({&widget, &control});
   }
 
   void RepaintAll() {
     for (const Dressed& entry : dressed_)
-      if (entry.widget) Paint(*entry.widget, *entry.control, entry.memo);
+      if (entry.widget) Paint(*entry.widget, *entry.control);
   }
 
   void ShowException(const char* message) override { ShowErrorBox(QString::fromUtf8(message)); }
@@ -429,7 +430,6 @@ class QtToolkit final : public NativeToolkit {
   struct Dressed {
     QPointer<QWidget> widget;
     const TControl* control;
-    bool memo;
   };
   std::vector<Dressed> dressed_;
 };

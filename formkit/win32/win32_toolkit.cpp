@@ -326,9 +326,12 @@ class Win32Memo final : public OwnedWindow<NativeMemo> {
   }
 };
 
+// A push button, not any control of the BUTTON class (a check box is one too).
 bool IsPushButton(HWND window) {
   wchar_t name[16];
-  return GetClassNameW(window, name, 16) > 0 && _wcsicmp(name, L"BUTTON") == 0;
+  if (GetClassNameW(window, name, 16) == 0 || _wcsicmp(name, L"BUTTON") != 0) return false;
+  const auto type = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 HWND Child(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extended, const TControl& control,
