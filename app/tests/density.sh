@@ -12,8 +12,13 @@ mkdir -p "$shots"
 screen_width=1280 screen_height=1024
 x_screen=${screen_width}x${screen_height}x24
 source "$(dirname "$0")/private_x_server.sh"
+source "$(dirname "$0")/../../tools/checks.sh"
 
-failures=0
+# on_the_screen SIZE: the window measured is SIZE and wholly on the screen.
+on_the_screen() {
+  [ "${width}x$height" = "$1" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+    [ $((x + width)) -le $screen_width ] && [ $((y + height)) -le $screen_height ]
+}
 # name | Xft.dpi | environment | client width x height
 while IFS='|' read -r name dpi environment size; do
   printf 'Xft.dpi: %s\n' "$dpi" | xrdb -nocpp -load
@@ -27,15 +32,8 @@ while IFS='|' read -r name dpi environment size; do
   xwd -silent -id "$window" | convert xwd:- "png:$shots/$name.png"
   kill "$gui_pid"
   wait "$gui_pid" 2>/dev/null || true
-  if [ "${width}x$height" != "$size" ]; then
-    echo "FAIL $name: the window is ${width}x$height, not $size"
-    failures=$((failures + 1))
-  elif [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt $screen_width ] || [ $((y + height)) -gt $screen_height ]; then
-    echo "FAIL $name: the window at $x,$y (${width}x$height) leaves the ${screen_width}x$screen_height screen"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name: ${width}x$height at $x,$y"
-  fi
+  check "$name: ${width}x$height at $x,$y, wanted $size on the ${screen_width}x$screen_height screen" \
+    on_the_screen "$size"
 done <<'CASES'
 at-96-dpi|96||358x422
 xft-dpi-144|144||551x649
@@ -43,4 +41,4 @@ qt-screen-scale-factors-2|96|QT_SCREEN_SCALE_FACTORS=2|716x844
 qt-scale-factor-2|96|QT_SCALE_FACTOR=2|716x844
 xft-dpi-144-and-qt-scale-factor-1.25|144|QT_SCALE_FACTOR=1.25|689x811
 CASES
-exit $((failures > 0))
+finish

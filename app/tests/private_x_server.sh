@@ -16,5 +16,10 @@ exec {display_fd}>"$work/display"
 Xvfb -displayfd "$display_fd" -screen 0 "${x_screen:-800x600x24}" -noreset -nolisten tcp 2>"$work/xvfb.log" &
 x_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "Xvfb gave no display in 5 s; it said:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
 export DISPLAY=:$(head -n 1 "$work/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM

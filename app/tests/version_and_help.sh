@@ -9,30 +9,29 @@
 set -u
 version=$1
 shift
-failures=0
+source "$(dirname "$0")/../../tools/checks.sh"
+
+# answers STATUS PATTERN STREAMS PROGRAM ARGUMENT: what PROGRAM says on the
+# stream STREAMS keeps (a shell redirection of the others) matches PATTERN,
+# with STATUS; a failure says so in one line.
+answers() {
+  local want_status=$1 pattern=$2 streams=$3 out status
+  shift 3
+  out=$(eval 'env -u DISPLAY -u WAYLAND_DISPLAY "$@"' "$streams")
+  status=$?
+  echo "     status $status: $out"
+  [ "$status" -eq "$want_status" ] && [[ "$out" == $pattern ]] &&
+    { [ "$status" -eq 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ]; }
+}
+
 for program in "$@"; do
   name=$(basename "$program")
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && [ "$out" = "$name $version" ] || { echo "FAIL $name --version: status $status, '$out'"; failures=$((failures + 1)); }
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help 2>&1)
-  status=$?
-  [ "$status" -eq 0 ] && [[ "$out" == "usage: $program [--version | --help]"* ]] || { echo "FAIL $name --help: status $status, '$out'"; failures=$((failures + 1)); }
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --verbose 2>/dev/null)
-  status=$?
-  [ "$status" -eq 2 ] && [ -z "$out" ] || { echo "FAIL $name --verbose: status $status, '$out'"; failures=$((failures + 1)); }
+  check "$name --version" answers 0 "$name $version" "2>&1" "$program" --version
+  check "$name --help" answers 0 "usage: $program [--version | --help]*" "2>&1" "$program" --help
+  check "$name --verbose" answers 2 "usage: $program *" "2>&1 >/dev/null" "$program" --verbose
   for answer in --version --help; do
-    for output in /dev/full closed; do
-      if [ "$output" = closed ]; then
-        err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$answer" 2>&1 >&-)
-      else
-        err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$answer" 2>&1 >"$output")
-      fi
-      status=$?
-      [ "$status" -eq 1 ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && [[ "$err" == "$program: cannot write"* ]] ||
-        { echo "FAIL $name $answer to $output: status $status, '$err'"; failures=$((failures + 1)); }
-    done
+    check "$name $answer to /dev/full" answers 1 "$program: cannot write*" "2>&1 >/dev/full" "$program" "$answer"
+    check "$name $answer to a closed stdout" answers 1 "$program: cannot write*" "2>&1 >&-" "$program" "$answer"
   done
 done
-echo "$failures failed"
-exit $((failures > 0))
+finish

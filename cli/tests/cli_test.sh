@@ -8,30 +8,28 @@ set -u
 cli=$1 no_sockets=$2 no_large_blocks=$3 kernel_refusals=$4
 err_file=$(mktemp)
 trap 'rm -f "$err_file"' EXIT
-failures=0
+source "$(dirname "$0")/../../tools/checks.sh"
 
-# expect NAME STATUS STDERR-PREFIX COMMAND...
-expect() {
-  local name=$1 want_status=$2 want_err=$3 out err status
-  shift 3
+# ends STATUS STDERR-PREFIX COMMAND...: COMMAND prints nothing on standard
+# output and one line on standard error that starts with STDERR-PREFIX, with
+# STATUS.
+ends() {
+  local want_status=$1 want_err=$2 out err status
+  shift 2
   out=$("$@" 2>"$err_file")
   status=$?
   err=$(cat "$err_file")
-  if [ "$status" -ne "$want_status" ] || [ -n "$out" ] || [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ] ||
-    [[ "$err" != $want_err* ]]; then
-    echo "FAIL $name: status $status, stdout '$out', stderr '$err'"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name: $err"
-  fi
+  echo "     status $status, stdout '$out', stderr '$err'"
+  [ "$status" -eq "$want_status" ] && [ -z "$out" ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] &&
+    [[ "$err" == $want_err* ]]
 }
 
-expect "an argument" 2 "usage:" "$cli" x
-expect "-h" 2 "usage:" "$cli" -h
-expect "two arguments" 2 "usage:" "$cli" --version extra
-expect "a full standard output" 1 "$cli: cannot write to standard output:" sh -c 'exec "$0" >/dev/full' "$cli"
-expect "no netlink socket" 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
-expect "a closed standard output" 1 "$cli: cannot write to standard output: Bad file descriptor" \
+check "an argument" ends 2 "usage:" "$cli" x
+check "-h" ends 2 "usage:" "$cli" -h
+check "two arguments" ends 2 "usage:" "$cli" --version extra
+check "a full standard output" ends 1 "$cli: cannot write to standard output:" sh -c 'exec "$0" >/dev/full' "$cli"
+check "no netlink socket" ends 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
+check "a closed standard output" ends 1 "$cli: cannot write to standard output: Bad file descriptor" \
   sh -c 'exec "$0" >&-' "$cli"
 
 # A closed standard error: a failed read and a full listing end as they do
@@ -41,22 +39,13 @@ expect "a closed standard output" 1 "$cli: cannot write to standard output: Bad 
 run() { sh -c "exec env LD_PRELOAD='$kernel_refusals' IPADDRTABLE_REFUSE=$1 \"\$0\" 2$2" "$cli"; }
 listed=$(run "" ">/dev/null") listed_status=$?
 closed=$(run "" ">&-") closed_status=$?
-if [ "$listed_status" -ne 0 ] || [ "$closed_status" -ne 0 ] || [ "$closed" != "$listed" ]; then
-  echo "FAIL a closed standard error: a full listing: status $closed_status, not as on /dev/null ($listed_status)"
-  failures=$((failures + 1))
-else
-  echo "ok   a closed standard error: a full listing"
-fi
+check "a closed standard error: a full listing, status $closed_status, as on /dev/null ($listed_status)" \
+  [ "$listed_status" -eq 0 ] && [ "$closed_status" -eq 0 ] && [ "$closed" = "$listed" ]
 run sockets ">&-" >/dev/null
 status=$?
-if [ "$status" -ne 1 ]; then
-  echo "FAIL a closed standard error: a failed read: status $status"
-  failures=$((failures + 1))
-else
-  echo "ok   a closed standard error: a failed read"
-fi
+check "a closed standard error: a failed read, status $status" [ "$status" -eq 1 ]
 if [ -n "$no_large_blocks" ]; then
-  expect "out of memory" 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
+  check "out of memory" ends 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
   # A table too large for what memory is left: 3,000 rows, 72 KB.
   if unshare --net true 2>/dev/null; then
     batch=$(mktemp)
@@ -66,7 +55,7 @@ if [ -n "$no_large_blocks" ]; then
         for net in 192.0.2 198.51.100 203.0.113; do echo "address add $net.$host/32 dev i$link"; done
       done
     done >"$batch"
-    expect "no room for the table" 1 "$cli: out of memory" \
+    check "no room for the table" ends 1 "$cli: out of memory" \
       unshare --net sh -c 'ip -batch "$1" && exec env LD_PRELOAD="$2" "$0"' "$cli" "$batch" "$no_large_blocks"
     rm -f "$batch"
   else
@@ -80,18 +69,22 @@ if [ -n "$no_large_blocks" ]; then
   start=$(for limit in $(seq 1000 20 6000); do
     (ulimit -v "$limit" && exec "$cli" --version >/dev/null 2>&1) && { echo "$limit"; break; }
   done)
-  signalled=0
-  for limit in $(seq "${start:?the program did not start with 6000 KB}" 20 $((start + 5000))); do
-    err=$(ulimit -v "$limit" && exec "$cli" 2>&1 >/dev/null)
-    status=$?
-    if [ "$status" -gt 128 ] || { [ "$status" -ne 0 ] && [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ]; }; then
-      echo "FAIL address space of $limit KB: status $status, stderr '$err'"
-      signalled=$((signalled + 1))
-    fi
-  done
-  [ "$signalled" -eq 0 ] && echo "ok   address space limits of $start to $((start + 5000)) KB: no signal, one line"
-  failures=$((failures + signalled))
+  # every_limit_ends_in_a_line: no limit of the sweep ends the program with a
+  # signal or more than one line; each that does is named.
+  every_limit_ends_in_a_line() {
+    local limit err status bad=0
+    for limit in $(seq "${start:?the program did not start with 6000 KB}" 20 $((start + 5000))); do
+      err=$(ulimit -v "$limit" && exec "$cli" 2>&1 >/dev/null)
+      status=$?
+      if [ "$status" -gt 128 ] || { [ "$status" -ne 0 ] && [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ]; }; then
+        echo "     address space of $limit KB: status $status, stderr '$err'"
+        bad=1
+      fi
+    done
+    return "$bad"
+  }
+  check "address space limits of $start to $((start + 5000)) KB: no signal, one line" every_limit_ends_in_a_line
 else
   echo "skip out of memory: no preloaded malloc or address-space limit under this build's sanitizer"
 fi
-exit $((failures > 0))
+finish

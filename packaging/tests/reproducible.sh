@@ -6,18 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 again=$(mktemp -d)
 trap 'rm -rf "$again"' EXIT
-failures=0
+source tools/checks.sh
 for platform in linux windows-x86 windows-x64; do
   first=$(tools/release "$platform")
   tools/release "$platform" "$again/$platform" >/dev/null
   for file in $first; do
     twin=$again/$platform/release-files/$(basename "$file")
-    if [ -f "$twin" ] && cmp -s "$file" "$twin"; then
-      echo "ok   $file ($(stat -c %s "$file") bytes, sha256 $(sha256sum "$file" | cut -c1-16)…) is the same in both builds"
-    else
-      echo "FAIL $file differs between two builds of one commit"
-      failures=$((failures + 1))
-    fi
+    check "$file ($(stat -c %s "$file") bytes, sha256 $(sha256sum "$file" | cut -c1-16)…) is the same in both builds" \
+      cmp -s "$file" "$twin"
   done
 done
-exit $((failures > 0))
+finish
