@@ -19,7 +19,7 @@
 
 #include "error_box.h"
 #include "offscreen_main.h"
-#include "table_rows.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -32,11 +32,69 @@ MIB_IPADDRROW Row(DWORD index, const char* address, WORD type) {
   return MIB_IPADDRROW{parsed.s_addr, index, 0x00FFFFFF, 0xFF02000C, 65535, 0, type};
 }
 
-const std::vector<MIB_IPADDRROW> kRows = {Row(2, "198.51.100.7", MIB_IPADDR_PRIMARY),
-                                          Row(1, "192.0.2.1", MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC)};
+template <typename W>
+W* FindIn(const TForm1& form) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowTitle() == QString::fromStdString(form.Caption))
+      if (auto* found = top->findChild<W*>()) return found;
+  return nullptr;
+}
 
-// The listing's text of kRows, as the memo shows it.
-std::string ListingText() { return Joined(ListingOf(kRows)); }
+Bounds BoundsOf(const QWidget& widget) {
+  const QRect r = widget.geometry();
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// The shared behaviours' driver: Qt's own input events, through QTest.
+class QtDriver final : public WindowDriver {
+ public:
+  explicit QtDriver(const TForm1& form)
+      : button_(FindIn<QPushButton>(form)), memo_(FindIn<QPlainTextEdit>(form)), window_(button_->window()) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
+  }
+
+  void Click() override { QTest::mouseClick(button_, Qt::LeftButton); }
+  void Press(Key key) override {
+    QWidget* focused = QApplication::focusWidget();
+    switch (key) {
+      case Key::Space:
+        QTest::keyClick(focused, Qt::Key_Space);
+        break;
+      case Key::Tab:
+        QTest::keyClick(focused, Qt::Key_Tab);
+        break;
+      case Key::BackTab:
+        QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    }
+  }
+  void Type(const std::string& text) override { QTest::keyClicks(memo_, QString::fromStdString(text)); }
+  std::string MemoText() override { return memo_->toPlainText().toStdString(); }
+  Focus Focused() override {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused == button_ ? Focus::Button : focused == memo_ ? Focus::Memo : Focus::Elsewhere;
+  }
+  void ResizeClient(int width, int height) override {
+    window_->resize(width, height);
+    QApplication::processEvents();
+  }
+  Bounds ClientBounds() override { return {0, 0, window_->width(), window_->height()}; }
+  Bounds PanelBounds() override { return BoundsOf(*button_->parentWidget()); }
+  Bounds ButtonBounds() override { return BoundsOf(*button_); }
+  Bounds MemoBounds() override { return BoundsOf(*memo_); }
+  std::string ErrorBoxShownBy(const std::function<void()>& action) override {
+    return ::ErrorBoxShownBy(action).toStdString();
+  }
+  bool WaitCursorShown() override {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+  }
+
+ private:
+  QPushButton* button_;
+  QPlainTextEdit* memo_;
+  QWidget* window_;
+};
 
 class MainWindow : public testing::Test {
  protected:
@@ -49,57 +107,26 @@ class MainWindow : public testing::Test {
   }
   void TearDown() override { application->Screen.PixelsPerInch = 96; }
 
-  QPushButton* button() const { return Find<QPushButton>(); }
-  QPlainTextEdit* memo() const { return Find<QPlainTextEdit>(); }
-  template <typename W>
-  W* Find() const {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (top->windowTitle() == "Form1")
-        if (auto* found = top->findChild<W*>()) return found;
-    return nullptr;
-  }
+  QPushButton* button() const { return FindIn<QPushButton>(*form_); }
+  QPlainTextEdit* memo() const { return FindIn<QPlainTextEdit>(*form_); }
   void Click() { QTest::mouseClick(button(), Qt::LeftButton); }
 
   std::unique_ptr<TForm1> form_;
   QWidget* window_ = nullptr;
 };
 
-TEST_F(MainWindow, StartsEmptyWithTheFocusOnTheButton) {
-  EXPECT_EQ(form_->Memo1->Text(), "");
-  EXPECT_EQ(QApplication::focusWidget(), button());
+TEST_F(MainWindow, ComesUpWithItsCaptionsAtItsStoredPlace) {
   EXPECT_EQ(window_->windowTitle(), "Form1");
   EXPECT_EQ(button()->text(), "Button1");
-  EXPECT_EQ(window_->size(), QSize(358, 422));
   EXPECT_EQ(window_->pos(), QPoint(214, 103));
 }
 
-TEST_F(MainWindow, SpaceOrEitherEnterOnTheButtonListsTheTableOnce) {
-  QTest::keyClick(button(), Qt::Key_Space);
-  EXPECT_EQ(form_->Memo1->Text(), ListingText());
+TEST_F(MainWindow, EitherEnterOnTheButtonListsTheTableOnce) {
   QTest::keyClick(button(), Qt::Key_Return);
-  EXPECT_EQ(form_->Memo1->Text(), ListingText() + "\n" + ListingText());
+  EXPECT_EQ(form_->Memo1->Text(), ListingText());
   QTest::keyClick(button(), Qt::Key_Enter, Qt::KeypadModifier);
-  EXPECT_EQ(form_->Memo1->Text(), ListingText() + "\n" + ListingText() + "\n" + ListingText());
-  EXPECT_EQ(fake_platform::Recorded().fills, 3);
-}
-
-TEST_F(MainWindow, EachPressAppendsAListingStartingWithItsEmptyLine) {
-  Click();
-  Click();
-  const std::string text = form_->Memo1->Text();
-  EXPECT_EQ(text, ListingText() + "\n" + ListingText());
-  EXPECT_EQ(text.substr(0, 20), "\ndwIndex     0x00000");
-  EXPECT_NE(text.find("MIB_IPADDR_DYNAMIC\n\ndwIndex     0x00000002"), std::string::npos);
-}
-
-TEST_F(MainWindow, TypedTextStaysAndTheListingFollowsIt) {
-  QTest::keyClick(button(), Qt::Key_Tab);
-  ASSERT_EQ(QApplication::focusWidget(), memo());
-  QTest::keyClicks(memo(), "kept");
-  QTest::keyClick(memo(), Qt::Key_Return);
-  QTest::keyClicks(memo(), "too");
-  Click();
-  EXPECT_EQ(form_->Memo1->Text(), "kept\ntoo\n" + ListingText());
+  EXPECT_EQ(form_->Memo1->Text(), ListingText() + "\n" + ListingText());
+  EXPECT_EQ(fake_platform::Recorded().fills, 2);
 }
 
 TEST_F(MainWindow, TypingBeforeAPressCanStillBeUndoneAfterIt) {
@@ -134,51 +161,10 @@ TEST_F(MainWindow, ACopyOffersPlainTextOnly) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), ListingText());
 }
 
-TEST_F(MainWindow, AFailedQueryLeavesTheMemoAsItWas) {
-  QTest::keyClicks(memo(), "as it was");
-  fake_platform::Play({.rows = kRows, .fillResult = ERROR_GEN_FAILURE});
-  testing::internal::CaptureStderr();
-  Click();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ipaddrtable: cannot read the IPv4 address table\n");
-  EXPECT_EQ(form_->Memo1->Text(), "as it was");
-  EXPECT_EQ(fake_platform::Recorded().fills, 1);
-  EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
-}
-
-TEST_F(MainWindow, NoRoomForTheTableIsShownInABoxAndTheMemoStays) {
-  QTest::keyClicks(memo(), "as it was");
-  fake_platform::Play({.rows = kRows, .allocationFails = true});
-  EXPECT_EQ(ErrorBoxShownBy([this] { Click(); }), "std::bad_alloc");
-  EXPECT_EQ(form_->Memo1->Text(), "as it was");
-  EXPECT_EQ(fake_platform::Recorded().blocksLive, 0u);
-}
-
 // Outside an event (start-up, a timer) nobody would hand gathered lines over.
 TEST_F(MainWindow, LinesAddedOutsideAnEventShowAtOnce) {
   form_->Memo1->Lines->Add("added at start-up");
   EXPECT_EQ(memo()->toPlainText().toStdString(), "added at start-up");
-}
-
-TEST_F(MainWindow, APressShowsTheWaitCursorWhileItRuns) {
-  const TEventHandler listing = form_->Button1->OnClick;
-  std::optional<Qt::CursorShape> during;
-  form_->Button1->OnClick = [&](TObject* Sender) {
-    if (const QCursor* cursor = QApplication::overrideCursor()) during = cursor->shape();
-    listing(Sender);
-  };
-  Click();
-  EXPECT_EQ(during, Qt::WaitCursor);
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and takes it away after";
-  EXPECT_EQ(form_->Memo1->Text(), ListingText());
-}
-
-TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
-  const TEventHandler listing = form_->Button1->OnClick;
-  form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
-  EXPECT_EQ(ErrorBoxShownBy([this] { Click(); }), "the handler failed");
-  form_->Button1->OnClick = listing;
-  Click();
-  EXPECT_EQ(form_->Memo1->Text(), ListingText());
 }
 
 TEST_F(MainWindow, AnErrorEscapingAnyEventIsShownAndWhatWasTypedStays) {
@@ -227,26 +213,6 @@ TEST_F(MainWindow, AScreenReaderReadsThePanelsCaptionAsALabel) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->role(), QAccessible::StaticText);
   EXPECT_EQ(panel->text(QAccessible::Name), "Panel1");
-}
-
-TEST_F(MainWindow, TabMovesBetweenTheButtonAndTheMemoOnly) {
-  QTest::keyClick(button(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), memo());
-  QTest::keyClick(memo(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), button());
-  QTest::keyClick(button(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), memo());
-  QTest::keyClick(memo(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), button());
-  EXPECT_EQ(form_->Memo1->Text(), "") << "a Tab in the memo inserts nothing";
-}
-
-TEST_F(MainWindow, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
-  window_->resize(600, 700);
-  QApplication::processEvents();
-  EXPECT_EQ(button()->geometry(), QRect(8, 8, 75, 25));
-  EXPECT_EQ(button()->parentWidget()->geometry(), QRect(0, 0, 600, 41));
-  EXPECT_EQ(memo()->geometry(), QRect(0, 41, 600, 659));
 }
 
 TEST_F(MainWindow, ANarrowWindowWrapsLinesWithoutChangingThem) {
@@ -341,5 +307,9 @@ TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
+
+std::unique_ptr<WindowDriver> DriverFor(TForm1& form) { return std::make_unique<QtDriver>(form); }
+
+TApplication& TheApplication() { return *application; }
 
 int main(int argc, char** argv) { return RunOnTheOffscreenPlatform(argc, argv, application); }

@@ -12,18 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "table_rows.h"
+#include "window_driver.h"
 
 namespace {
 
 // The program's application object, made in main(): the host of every form here.
 TApplication* application = nullptr;
-
-const std::vector<MIB_IPADDRROW> kRows = {
-    Row(2, Bytes(198, 51, 100, 7), Bytes(255, 255, 255, 0), Bytes(198, 51, 100, 255), 65535, MIB_IPADDR_PRIMARY),
-    Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC)};
-
-std::string ListingText() { return Joined(ListingOf(kRows)); }
 
 struct ClassSearch {
   const wchar_t* className;
@@ -67,6 +61,108 @@ std::wstring Rect(const RECT& r) {
          std::to_wstring(r.bottom - r.top);
 }
 
+// The edit control's own text, through WM_GETTEXT, lines joined by "\n".
+std::string TextOf(HWND memo) {
+  std::wstring text(static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  std::string narrow;
+  for (wchar_t c : text)
+    if (c != L'\r') narrow += static_cast<char>(c);
+  return narrow;
+}
+
+// Keys go through the dialog manager, as the toolkit's message loop sends them.
+void SendKey(HWND window, HWND to, WPARAM key) {
+  MSG message{to, WM_KEYDOWN, key, 0, 0, {}};
+  if (!IsDialogMessageW(window, &message)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Shift held, as the dialog manager reads it, while it lives.
+class ShiftHeld {
+ public:
+  ShiftHeld() { SetShift(0x80); }
+  ~ShiftHeld() { SetShift(0); }
+  ShiftHeld(const ShiftHeld&) = delete;
+  ShiftHeld& operator=(const ShiftHeld&) = delete;
+
+ private:
+  static void SetShift(BYTE state) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = state;
+    SetKeyboardState(keys);
+  }
+};
+
+Bounds BoundsOf(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+template <typename Action>
+std::wstring ErrorBoxTextsShownBy(Action action);
+
+// The shared behaviours' driver: the messages the controls themselves answer.
+class Win32Driver final : public WindowDriver {
+ public:
+  Win32Driver() : window_(FindWindowW(L"FormkitWindow", L"Form1")) {
+    panel_ = ChildOfClass(window_, L"FormkitPanel");
+    button_ = ChildOfClass(window_, L"BUTTON");
+    memo_ = ChildOfClass(window_, L"EDIT");
+    EXPECT_TRUE(window_ && panel_ && button_ && memo_);
+  }
+
+  void Click() override { SendMessageW(button_, BM_CLICK, 0, 0); }
+  void Press(Key key) override {
+    HWND focused = GetFocus();
+    switch (key) {
+      case Key::Space:
+        SendMessageW(focused, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageW(focused, WM_KEYUP, VK_SPACE, 0);
+        break;
+      case Key::Tab:
+        SendKey(window_, focused, VK_TAB);
+        break;
+      case Key::BackTab: {
+        const ShiftHeld shift;
+        SendKey(window_, focused, VK_TAB);
+        break;
+      }
+    }
+  }
+  void Type(const std::string& text) override {
+    for (char c : text) SendMessageW(memo_, WM_CHAR, static_cast<WPARAM>(c), 0);
+  }
+  std::string MemoText() override { return TextOf(memo_); }
+  Focus Focused() override {
+    HWND focused = GetFocus();
+    return focused == button_ ? Focus::Button : focused == memo_ ? Focus::Memo : Focus::Elsewhere;
+  }
+  void ResizeClient(int width, int height) override {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Bounds ClientBounds() override {
+    RECT client;
+    GetClientRect(window_, &client);
+    return BoundsOf(client);
+  }
+  Bounds PanelBounds() override { return BoundsOf(BoundsInParent(panel_)); }
+  Bounds ButtonBounds() override { return BoundsOf(BoundsInParent(button_)); }
+  Bounds MemoBounds() override { return BoundsOf(BoundsInParent(memo_)); }
+  std::string ErrorBoxShownBy(const std::function<void()>& action) override {
+    return Narrow(ErrorBoxTextsShownBy(action));
+  }
+  bool WaitCursorShown() override { return GetCursor() == LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)); }
+
+ private:
+  HWND window_, panel_ = nullptr, button_ = nullptr, memo_ = nullptr;
+};
+
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -81,59 +177,34 @@ class MainWindow : public testing::Test {
     ASSERT_TRUE(panel_ && button_ && memo_);
   }
 
-  // The edit control's own text, through WM_GETTEXT, lines joined by "\n".
-  std::string MemoText() const {
-    std::wstring text(static_cast<std::size_t>(SendMessageW(memo_, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(SendMessageW(memo_, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    std::string narrow;
-    for (wchar_t c : text)
-      if (c != L'\r') narrow += static_cast<char>(c);
-    return narrow;
-  }
+  std::string MemoText() const { return TextOf(memo_); }
   void Press() const { SendMessageW(button_, BM_CLICK, 0, 0); }
 
   std::unique_ptr<TForm1> form_;
   HWND window_ = nullptr, panel_ = nullptr, button_ = nullptr, memo_ = nullptr;
 };
 
-TEST_F(MainWindow, ComesUpAsStoredWithTheFocusOnTheButton) {
-  RECT client, outer;
-  GetClientRect(window_, &client);
+TEST_F(MainWindow, ComesUpAtItsStoredPlaceWithAMemoThatWrapsAndHasNoLimit) {
+  RECT outer;
   GetWindowRect(window_, &outer);
-  EXPECT_EQ(Rect(client), L"0,0 358x422");
   EXPECT_EQ(outer.left, 214);
   EXPECT_EQ(outer.top, 103);
-  EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 358x41");
-  EXPECT_EQ(Rect(BoundsInParent(button_)), L"8,8 75x25");
-  EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 358x381");
-  EXPECT_EQ(GetFocus(), button_);
-  EXPECT_EQ(MemoText(), "");
   const auto style = GetWindowLongPtrW(memo_, GWL_STYLE);
   EXPECT_TRUE((style & WS_VSCROLL) && (style & ES_MULTILINE) && (style & ES_WANTRETURN));
   EXPECT_FALSE((style & WS_HSCROLL) || (style & ES_AUTOHSCROLL)) << "either would stop long lines wrapping";
   EXPECT_GT(static_cast<ULONG_PTR>(SendMessageW(memo_, EM_GETLIMITTEXT, 0, 0)), 0x8000u) << "the text limit is lifted";
 }
 
-// Keys go through the dialog manager, as the toolkit's message loop sends them.
-void Key(HWND window, HWND to, WPARAM key) {
-  MSG message{to, WM_KEYDOWN, key, 0, 0, {}};
-  if (!IsDialogMessageW(window, &message)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 TEST_F(MainWindow, TabGoesFromTheButtonToTheMemoAndBackLeavingTheCaretWhereItWas) {
   SendMessageW(memo_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
   SendMessageW(memo_, EM_SETSEL, 2, 2);
-  Key(window_, button_, VK_TAB);
+  SendKey(window_, button_, VK_TAB);
   ASSERT_EQ(GetFocus(), memo_);
   DWORD start = 0, end = 0;
   SendMessageW(memo_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 2u) << "tabbing in selects nothing";
   EXPECT_EQ(end, 2u) << "tabbing in selects nothing";
-  Key(window_, memo_, VK_TAB);
+  SendKey(window_, memo_, VK_TAB);
   EXPECT_EQ(GetFocus(), button_) << "Tab leaves the memo";
   EXPECT_EQ(MemoText(), "typed") << "and inserts nothing";
 }
@@ -185,20 +256,6 @@ TEST_F(MainWindow, TheFontDrawsTheListingInOneColumnWithOrWithoutTheStoredFace) 
       << widths[4] << " and " << widths[5] << " px in " << Narrow(face);
 }
 
-TEST_F(MainWindow, EachPressAppendsAListing) {
-  Press();
-  EXPECT_EQ(MemoText(), ListingText());
-  Press();
-  EXPECT_EQ(MemoText(), ListingText() + "\n" + ListingText());
-  EXPECT_EQ(form_->Memo1->Text(), MemoText());
-}
-
-TEST_F(MainWindow, SpaceOnTheButtonPressesIt) {
-  SendMessageW(button_, WM_KEYDOWN, VK_SPACE, 0);
-  SendMessageW(button_, WM_KEYUP, VK_SPACE, 0);
-  EXPECT_EQ(MemoText(), ListingText());
-}
-
 void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -221,14 +278,14 @@ TEST_F(MainWindow, TheFocusComesBackToTheButtonWhenTheWindowDoes) {
   EXPECT_EQ(GetFocus(), button_) << "after another window was active";
   DestroyWindow(other);
 
-  Key(window_, button_, VK_TAB);
+  SendKey(window_, button_, VK_TAB);
   ASSERT_EQ(GetFocus(), memo_);
   SendMessageW(window_, WM_SYSCOMMAND, SC_MINIMIZE, 0);  // as the title bar's button does
   PumpMessages();
   SendMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
   PumpMessages();
   EXPECT_EQ(GetFocus(), memo_) << "after a minimize and a restore: the control that had it";
-  Key(window_, memo_, VK_TAB);
+  SendKey(window_, memo_, VK_TAB);
   ASSERT_EQ(GetFocus(), button_);
 
   SetFocus(window_);  // the frame given the focus, taken from the button
@@ -236,27 +293,6 @@ TEST_F(MainWindow, TheFocusComesBackToTheButtonWhenTheWindowDoes) {
   SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
   SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(MemoText(), ListingText());
-}
-
-TEST_F(MainWindow, TypedTextStaysAndAFailedQueryLeavesItAsItWas) {
-  SendMessageW(memo_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
-  fake_platform::Play({.rows = kRows, .fillResult = ERROR_GEN_FAILURE});
-  Press();
-  EXPECT_EQ(MemoText(), "typed");
-  fake_platform::Play({.rows = kRows});
-  Press();
-  EXPECT_EQ(MemoText(), "typed\n" + ListingText());
-}
-
-TEST_F(MainWindow, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
-  RECT outer{0, 0, 600, 700};
-  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
-  SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 600x41");
-  EXPECT_EQ(Rect(BoundsInParent(button_)), L"8,8 75x25");
-  EXPECT_EQ(Rect(BoundsInParent(memo_)), L"0,41 600x659");
 }
 
 BOOL CALLBACK AddStaticText(HWND child, LPARAM context) {
@@ -276,7 +312,7 @@ std::wstring StaticTexts(HWND window) {
 // The texts of the error box that `action` shows. The box is modal: another
 // thread reads it and presses OK.
 template <typename Action>
-std::wstring ErrorBoxShownBy(Action action) {
+std::wstring ErrorBoxTextsShownBy(Action action) {
   std::wstring shown;
   std::thread reader([&shown] {
     for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
@@ -293,43 +329,6 @@ std::wstring ErrorBoxShownBy(Action action) {
   return shown;
 }
 
-TEST_F(MainWindow, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
-  const TEventHandler listing = form_->Button1->OnClick;
-  form_->Button1->OnClick = [](TObject*) { throw std::runtime_error("the handler failed"); };
-  const std::wstring shown = ErrorBoxShownBy([this] { Press(); });
-  EXPECT_NE(shown.find(L"the handler failed|"), std::wstring::npos) << "the box said: " << Narrow(shown);
-  form_->Button1->OnClick = listing;
-  Press();
-  EXPECT_EQ(MemoText(), ListingText());
-}
-
-TEST_F(MainWindow, APressShowsTheWaitCursorWhileItRuns) {
-  const TEventHandler listing = form_->Button1->OnClick;
-  HCURSOR during = nullptr;
-  form_->Button1->OnClick = [&](TObject* Sender) {
-    during = GetCursor();
-    listing(Sender);
-  };
-  Press();
-  EXPECT_EQ(during, LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
-  EXPECT_NE(GetCursor(), LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT))) << "and takes it away after";
-  EXPECT_EQ(MemoText(), ListingText());
-}
-
-TEST_F(MainWindow, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
-  const TEventHandler listing = form_->Button1->OnClick;
-  form_->Button1->OnClick = [this](TObject*) {
-    form_->Memo1->Lines->Add("gathered before the failure");
-    throw std::bad_alloc();
-  };
-  const std::wstring shown = ErrorBoxShownBy([this] { Press(); });
-  EXPECT_NE(shown.find(L"bad_alloc"), std::wstring::npos) << "the box said: " << Narrow(shown);
-  EXPECT_EQ(MemoText(), "gathered before the failure");
-  form_->Button1->OnClick = listing;
-  Press();
-  EXPECT_EQ(MemoText(), "gathered before the failure\n" + ListingText());
-}
-
 // A window program started from Explorer or a shortcut has no standard
 // streams: what it answers on its command line shows in a box, a refused
 // argument too. With a stream to write on, nothing is shown.
@@ -341,7 +340,7 @@ TEST(CommandLine, WithoutAStandardStreamTheAnswerShowsInABox) {
     HANDLE stream = GetStdHandle(which);
     SetStdHandle(which, nullptr);
     bool shown = false;
-    const std::wstring text = ErrorBoxShownBy([&] {
+    const std::wstring text = ErrorBoxTextsShownBy([&] {
       shown = formkit::ShowWithoutStandardStream(
           isError ? "usage: ipaddrtable [--version | --help]\n" : "ipaddrtable 0.1.0\n", isError, "ipaddrtable");
     });
@@ -424,6 +423,10 @@ TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
 }
 
 }  // namespace
+
+std::unique_ptr<WindowDriver> DriverFor(TForm1&) { return std::make_unique<Win32Driver>(); }
+
+TApplication& TheApplication() { return *application; }
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
