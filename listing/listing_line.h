@@ -53,7 +53,9 @@ class ListingLine {
   }
   // Text up to its NUL, copied in one pass rather than measured first.
   ListingLine& operator<<(const char* text) {
-    while (*text != '\0') chars_[length_++] = *text++;
+    char* out = chars_.data() + length_;
+    while (*text != '\0') *out++ = *text++;
+    length_ = static_cast<std::size_t>(out - chars_.data());
     return *this;
   }
   // printf's "%u"
