@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the reply checks and message parsers as if the
-// kernel had sent them. The first byte picks the dump; the rest is a datagram.
+// kernel had sent them. The first byte picks the dump, or the links'
+// announcements; the rest is a datagram.
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +14,15 @@ constexpr std::uint32_t kPortid = 0x0A0B0C0D;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const bool links = data[0] & 1;
+  const bool links = data[0] & 1, announced = data[0] & 2;
   // A block of exactly the datagram's size, so a read past it is caught.
   const std::vector<std::uint8_t> datagram(data + 1, data + size);
-  if (links) {
+  if (links && announced) {
+    LinkStates states;
+    states.Seal();
+    ParseAnnouncements(datagram.data(), datagram.size(), LinkStates::OnLinkAnnouncement, &states);
+    states.Connected(1);
+  } else if (links) {
     LinkStates states;
     ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states);
     states.Seal();
