@@ -68,13 +68,14 @@ echo "| changes a second: asked | announced | command | median (s) | failed |"
 echo "|---|---|---|---|---|"
 for rate in 0 40 100 most; do
   if [ "$rate" != 0 ]; then
-    pause=$(awk -v r="$rate" 'BEGIN {if (r == "most") print 0; else printf "%.4f", 1 / r}')
-    # One ip takes the changes, so that its start-up does not set the pace.
+    # One ip takes the changes, so that its start-up does not set the pace;
+    # at "most", as fast as it takes them.
+    pause=$(awk -v r="$rate" 'BEGIN {if (r != "most") printf "%.4f", 1 / r}')
     (while :; do
       echo "link set n0 mtu 1400"
-      sleep "$pause"
+      [ -z "$pause" ] || sleep "$pause"
       echo "link set n0 mtu 1500"
-      sleep "$pause"
+      [ -z "$pause" ] || sleep "$pause"
     done | ip -batch -) &
     noise_pid=$!
   fi

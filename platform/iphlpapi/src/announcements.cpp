@@ -10,6 +10,10 @@
 namespace {
 // A link's announcement carries its whole state, counters too: a few KiB.
 constexpr std::size_t kBufferSize = 32768;
+// Room in the kernel for what is announced while a dump of thousands of
+// links runs, at thousands of changes a second, before any is lost and the
+// dump must be run again. Taken only as announcements wait.
+constexpr int kQueueBytes = 8 << 20;
 }  // namespace
 
 Announcements::Announcements(unsigned groups) {
@@ -18,7 +22,12 @@ Announcements::Announcements(unsigned groups) {
     mnl_socket_close(socket_);
     socket_ = nullptr;
   }
-  if (socket_ != nullptr) buffer_.resize(kBufferSize);
+  if (socket_ == nullptr) return;
+  buffer_.resize(kBufferSize);
+  // Past the system's limit where the process may (CAP_NET_ADMIN), else up to it.
+  const int fd = mnl_socket_get_fd(socket_);
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &kQueueBytes, sizeof kQueueBytes) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kQueueBytes, sizeof kQueueBytes);
 }
 
 Announcements::~Announcements() {

@@ -34,8 +34,9 @@ extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flag
   if (to != nullptr && to->sa_family == AF_NETLINK && length >= sizeof(nlmsghdr) &&
       (static_cast<const nlmsghdr*>(data)->nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP)
     ++dumpsRequested;
-  static const auto next = reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>(
-      dlsym(RTLD_NEXT, "sendto"));
+  static const auto next =
+      reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>(
+          dlsym(RTLD_NEXT, "sendto"));
   return next(fd, data, length, flags, to, toLength);
 }
 
@@ -455,6 +456,10 @@ TEST_P(BusyHost, EveryReadArrivesWithEachFixedAddressOnce) {
 INSTANTIATE_TEST_SUITE_P(
     KernelTable, BusyHost,
     testing::Values(Noise{"LinkMtu", "ip link set n0 mtu 1400; ip link set n0 mtu 1500"},
+                    // One ip takes thousands of changes a second, more than a
+                    // socket's usual queue holds while the links are dumped.
+                    Noise{"LinkMtuAsFastAsOneIpGoes",
+                          "while :; do echo 'link set n0 mtu 1400'; echo 'link set n0 mtu 1500'; done | ip -batch -"},
                     Noise{"AddressLifetime",
                           "ip address change 192.0.2.251/32 dev n0 valid_lft 600 preferred_lft 600"}),
     [](const auto& test) { return test.param.name; });
