@@ -46,7 +46,7 @@ TMemo::~TMemo() = default;
 
 bool TMemo::Gathering() {
   const formkit::FormHost* host = Host();
-  return host != nullptr && host->Dispatching() != nullptr && host->Dispatching() == OwningForm();
+  return host != nullptr && host->Dispatching() == OwningForm();
 }
 
 void TMemo::DescribeProperties(formkit::PropertyList& properties) {

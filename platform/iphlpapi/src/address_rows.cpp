@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <tuple>
 
 namespace {
@@ -100,23 +99,7 @@ AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
 int OnAddressMessage(const nlmsghdr* message, void* context) {
   auto& rows = *static_cast<AddressRows*>(context);
   if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
-  MIB_IPADDRROW row;
-  switch (ReadAddress(message, row)) {
-    case AddressMessage::Malformed:
-      return MNL_CB_ERROR;
-    case AddressMessage::NotIpv4:
-      return MNL_CB_OK;
-    case AddressMessage::Row:
-      break;
-  }
-  // No exception may cross libmnl's C frames.
-  try {
-    rows.Append(row);
-  } catch (const std::bad_alloc&) {
-    rows.outOfMemory = true;
-    return MNL_CB_ERROR;
-  }
-  return MNL_CB_OK;
+  return TakeAddress(message, rows.outOfMemory, [&](const MIB_IPADDRROW& row) { rows.Append(row); });
 }
 
 void AddressRows::Append(const MIB_IPADDRROW& row) {

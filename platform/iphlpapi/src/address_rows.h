@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 // The rows of one dump, in the kernel's order, kept in blocks that never
@@ -51,6 +52,30 @@ enum class AddressMessage { Row, NotIpv4, Malformed };
 // Reads the address that an RTM_NEWADDR or RTM_DELADDR message describes
 // into `row`, as the table shows it (its link's state aside).
 AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row);
+
+// The body of an mnl_cb_t for such a message: hands its row to `take`;
+// skips a message without an IPv4 address and refuses a malformed one. No
+// room for what `take` keeps refuses it too, and says so in `outOfMemory`.
+template <typename Take>
+int TakeAddress(const nlmsghdr* message, bool& outOfMemory, Take&& take) {
+  MIB_IPADDRROW row;
+  switch (ReadAddress(message, row)) {
+    case AddressMessage::Malformed:
+      return MNL_CB_ERROR;
+    case AddressMessage::NotIpv4:
+      return MNL_CB_OK;
+    case AddressMessage::Row:
+      break;
+  }
+  // No exception may cross libmnl's C frames.
+  try {
+    take(row);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+    return MNL_CB_ERROR;
+  }
+  return MNL_CB_OK;
+}
 
 // Finds rows by the address, interface and mask that the kernel knows an
 // address by, to tell what an announcement restates.

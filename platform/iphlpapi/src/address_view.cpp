@@ -3,7 +3,6 @@
 #include <linux/rtnetlink.h>
 
 #include <algorithm>
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -47,28 +46,14 @@ struct AddressView::Check {
     auto& check = *static_cast<Check*>(context);
     const bool deletion = message->nlmsg_type == RTM_DELADDR;
     if (!deletion && message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
-    MIB_IPADDRROW row;
-    switch (ReadAddress(message, row)) {
-      case AddressMessage::Malformed:
-        return MNL_CB_ERROR;
-      case AddressMessage::NotIpv4:
-        return MNL_CB_OK;
-      case AddressMessage::Row:
-        break;
-    }
-    // No exception may cross libmnl's C frames.
-    try {
+    return TakeAddress(message, check.outOfMemory, [&](const MIB_IPADDRROW& row) {
       if (deletion) {
         check.holds = false;
         check.deleted.push_back(row);
       } else if (check.holds && !check.Restates(row)) {
         check.holds = false;
       }
-    } catch (const std::bad_alloc&) {
-      check.outOfMemory = true;
-      return MNL_CB_ERROR;
-    }
-    return MNL_CB_OK;
+    });
   }
 };
 

@@ -373,6 +373,31 @@ TEST_F(KernelTable, SnapshotsStayWholeWhileAddressesComeAndGo) {
   EXPECT_GT(sizes, 1) << "the table never changed between snapshots";
 }
 
+struct ReadOutcomes {
+  int failed = 0;  // no table
+  int wrong = 0;   // a table without each fixed address exactly once
+};
+
+// Reads the table `reads` times, and checks in each that the `fixed`
+// distinct addresses that `isFixed` picks are there once each.
+template <typename IsFixed>
+ReadOutcomes ReadRepeatedly(int reads, std::size_t fixed, IsFixed isFixed) {
+  ReadOutcomes outcomes;
+  for (int read = 0; read < reads; ++read) {
+    const IpAddrTable table = ReadIpAddrTable();
+    if (!table) {
+      ++outcomes.failed;
+      continue;
+    }
+    std::map<DWORD, int> seen;
+    for (const MIB_IPADDRROW& row : RowsOf(*table))
+      if (isFixed(row)) ++seen[row.dwAddr];
+    if (seen.size() != fixed || !std::all_of(seen.begin(), seen.end(), [](const auto& e) { return e.second == 1; }))
+      ++outcomes.wrong;
+  }
+  return outcomes;
+}
+
 // The kernel resumes a dump in a link's list of addresses by position. New
 // primary addresses go in before the secondaries, so a dump that resumes
 // after one came or went skips a secondary or sends one twice, and the
@@ -389,22 +414,11 @@ TEST_F(KernelTable, AddressesThatStayAreListedOnceEachWhileOthersComeAndGoBefore
   const Churn churn("d0", 200);
   ASSERT_TRUE(churn.Running());
 
-  int failed = 0, wrong = 0;
-  for (int read = 0; read < 300; ++read) {
-    const IpAddrTable table = ReadIpAddrTable();
-    if (!table) {
-      ++failed;
-      continue;
-    }
-    std::map<DWORD, int> seen;
-    for (const MIB_IPADDRROW& row : RowsOf(*table))
-      if ((ntohl(row.dwAddr) >> 8) == (ntohl(Address("198.51.100.0")) >> 8)) ++seen[row.dwAddr];
-    const bool onceEach = seen.size() == 100 &&
-                          std::all_of(seen.begin(), seen.end(), [](const auto& entry) { return entry.second == 1; });
-    if (!onceEach) ++wrong;
-  }
-  EXPECT_EQ(wrong, 0) << "reads whose fixed addresses were not there exactly once each";
-  EXPECT_EQ(failed, 0) << "reads given up while the kernel kept answering";
+  const DWORD fixedNetwork = ntohl(Address("198.51.100.0")) >> 8;
+  const ReadOutcomes outcomes =
+      ReadRepeatedly(300, 100, [&](const MIB_IPADDRROW& row) { return (ntohl(row.dwAddr) >> 8) == fixedNetwork; });
+  EXPECT_EQ(outcomes.wrong, 0) << "reads whose fixed addresses were not there exactly once each";
+  EXPECT_EQ(outcomes.failed, 0) << "reads given up while the kernel kept answering";
 }
 
 // A host with thousands of links, some of them with an address, where one
@@ -437,20 +451,9 @@ TEST_P(BusyHost, EveryReadArrivesWithEachFixedAddressOnce) {
   const ShellLoop noise(GetParam().loop);
   ASSERT_TRUE(noise.Running());
 
-  int failed = 0, wrong = 0;
-  for (int read = 0; read < 20; ++read) {
-    const IpAddrTable table = ReadIpAddrTable();
-    if (!table) {
-      ++failed;
-      continue;
-    }
-    std::map<DWORD, int> seen;
-    for (const MIB_IPADDRROW& row : RowsOf(*table)) ++seen[row.dwAddr];
-    if (seen.size() != 751 || !std::all_of(seen.begin(), seen.end(), [](const auto& e) { return e.second == 1; }))
-      ++wrong;
-  }
-  EXPECT_EQ(failed, 0) << "reads given up while the table held still";
-  EXPECT_EQ(wrong, 0) << "reads without each fixed address exactly once";
+  const ReadOutcomes outcomes = ReadRepeatedly(20, 751, [](const MIB_IPADDRROW&) { return true; });
+  EXPECT_EQ(outcomes.failed, 0) << "reads given up while the table held still";
+  EXPECT_EQ(outcomes.wrong, 0) << "reads without each fixed address exactly once";
 }
 
 INSTANTIATE_TEST_SUITE_P(
