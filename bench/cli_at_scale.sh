@@ -5,6 +5,9 @@
 #   - one link: every address on one veth (a hosting or anycast server),
 #     where the kernel's dump of a link resumes each datagram by walking past
 #     what it sent, so its cost grows with the square of the addresses.
+# --json races the text listing and `ip -j -4 addr show` in the same turns
+# (wall time). Then --watch: how long after a change (from `ip` returning)
+# its listing is out, and its CPU time over 10 s of nothing changing.
 # The references, in the same runs, taken in turns:
 #   - the floor: dump_floor, the two dumps a snapshot needs (the addresses and
 #     the links) read to their end and nothing else; and dump_floor
@@ -15,7 +18,8 @@
 # Usage (as root): bench/cli_at_scale.sh [BUILD-DIR [BASELINE-CLI]]
 #   BUILD-DIR defaults to build/release; BASELINE-CLI, another build of
 #   ipaddrtable-cli (say, of an earlier commit) to race in the same turns.
-# RUNS sets the runs per command (default 21). The namespaces are private to
+# RUNS sets the runs per command (default 21); LAYOUTS, the layouts (default
+# "spread one-link"). The namespaces are private to
 # this run and gone when it ends. Addresses come from the documentation
 # ranges only (on one link, each local address with many peers); nothing is
 # sent anywhere.
@@ -26,7 +30,7 @@ baseline=${2:+$(realpath "$2")}
 cli=$build/cli/ipaddrtable-cli floor=$build/bench/dump_floor
 runs=${RUNS:-21}
 if [ -z "${IPADDRTABLE_BENCH_NETNS:-}" ]; then
-  for layout in spread one-link; do
+  for layout in ${LAYOUTS:-spread one-link}; do
     IPADDRTABLE_BENCH_NETNS=$layout unshare --net "$0" "$@"
   done
   exit 0
@@ -96,21 +100,60 @@ race() {
               END { for (c = 1; c in n; c++) print median(wall, c, n[c]), median(cpu, c, n[c]) }'
 }
 
+# watch_figures CLI: starts CLI --watch --json, waits for its first listing,
+# measures its CPU time over 10 s of nothing changing, then adds an address
+# five times (taking it away again after each listing) and prints the median
+# time from `ip` returning to the listing being out.
+watch_figures() {
+  python3 - "$1" <<'PYTHON'
+import os, select, statistics, subprocess, sys, time
+watch = subprocess.Popen([sys.argv[1], "--watch", "--json"], stdout=subprocess.PIPE)
+def listing(timeout=30):
+    ready = select.select([watch.stdout], [], [], timeout)[0]
+    assert ready, "no listing"
+    return watch.stdout.readline()
+def cpu():
+    fields = open(f"/proc/{watch.pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+listing()
+before = cpu()
+time.sleep(10)
+idle = cpu() - before
+delays = []
+for _ in range(5):
+    for change in ("add", "del"):
+        subprocess.run(["ip", "address", change, "198.51.100.254/32", "dev", "lo"], check=True)
+        changed = time.monotonic()
+        listing()
+        delays.append(time.monotonic() - changed)
+watch.terminate()
+watch.wait()
+print(f"  --watch: listed a median {statistics.median(delays) * 1000:.0f} ms (longest {max(delays) * 1000:.0f} ms) "
+      f"after the change; CPU over 10 s of no change: {idle * 1000:.0f} ms")
+PYTHON
+}
+
+ip link set lo up
+echo "$layout, $(ip -4 -o addr show | wc -l) address before it grows:"
+watch_figures "$cli"
 for size in 10000 50000 100000; do
   SECONDS=0
   if [ "$layout" = spread ]; then grow_spread "$size"; else grow_one_link "$size"; fi
   printf '%s, %d addresses (built in %d s):\n' "$layout" "$(ip -4 -o addr show | wc -l)" "$SECONDS"
   [ "$("$cli" | grep -c '^dwAddr')" -eq "$size" ] || { echo "ipaddrtable-cli did not list $size rows" >&2; exit 1; }
-  commands=("$cli" "$floor" "$floor --with-probe" "ip -4 -o addr show")
+  commands=("$cli" "$floor" "$floor --with-probe" "ip -4 -o addr show" "$cli --json" "ip -j -4 addr show")
   [ -n "$baseline" ] && commands+=("$baseline")
   race 2 "${commands[@]}" >/dev/null  # warm up
   race "$runs" "${commands[@]}" >"$work/times"
-  { read -r cw cc; read -r _ fc; read -r _ pc; read -r iw _; read -r bw bc || true; } <"$work/times"
-  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v pc="$pc" -v iw="$iw" -v bw="${bw:-}" -v bc="${bc:-}" 'BEGIN {
+  { read -r cw cc; read -r _ fc; read -r _ pc; read -r iw _; read -r jw _; read -r ijw _; read -r bw bc || true; } <"$work/times"
+  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v pc="$pc" -v iw="$iw" -v jw="$jw" -v ijw="$ijw" -v bw="${bw:-}" -v bc="${bc:-}" 'BEGIN {
     printf "  medians of %d, CPU time: ipaddrtable-cli %.1f ms; floor %.1f ms (ratio %.2f); floor with a probe dump %.1f ms (ratio %.2f)\n",
            r, cc * 1000, fc * 1000, cc / fc, pc * 1000, cc / pc
     printf "  medians of %d, wall time: ipaddrtable-cli %.1f ms; ip -4 -o addr show %.1f ms (ratio %.2f)\n",
            r, cw * 1000, iw * 1000, cw / iw
+    printf "  medians of %d, wall time: --json %.1f ms; to the text listing %.2f; to ip -j -4 addr show (%.1f ms) %.2f\n",
+           r, jw * 1000, jw / cw, ijw * 1000, jw / ijw
     if (bw != "") printf "  medians of %d, baseline: wall %.1f ms (ratio %.2f to ip), CPU %.1f ms; this build to it: wall %.2f, CPU %.2f\n",
            r, bw * 1000, bw / iw, bc * 1000, cw / bw, cc / bc }'
+  watch_figures "$cli"
 done

@@ -1,4 +1,5 @@
-// Prints one listing of the host's IPv4 address table.
+// Prints the host's IPv4 address table: once, or again after each change;
+// as the window's listing, or as JSON.
 #include <command_line.h>
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
@@ -9,7 +10,10 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string>
+
+#include "json_listing.h"
+#include "standard_output.h"
+#include "watch.h"
 
 namespace {
 
@@ -24,49 +28,36 @@ const char* programName = "ipaddrtable-cli";
   std::_Exit(1);
 }
 
-// A line list whose lines go to standard output, gathered into large writes.
-class StandardOutputLines final : public TStrings {
- public:
-  StandardOutputLines() { pending_.reserve(kWriteSize + 256); }
-
-  int Add(std::string_view S) override {
-    pending_.append(S);
-    pending_.push_back('\n');
-    if (pending_.size() >= kWriteSize) Write();
-    return count_++;
-  }
-
-  // False when any write failed.
-  bool Finish() {
-    Write();
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-  }
-
- private:
-  static constexpr std::size_t kWriteSize = 1 << 16;
-
-  void Write() {
-    std::fwrite(pending_.data(), 1, pending_.size(), stdout);
-    pending_.clear();
-  }
-
-  std::string pending_;
-  int count_ = 0;
+struct Format {
+  bool json = false;
+  // Each text listing of a watch ends with this line, so that a reader knows
+  // it has the whole of it; a JSON listing is one line anyway.
+  bool endMarker = false;
 };
 
-int List(const char* program) {
+// Writes one listing; false, said on standard error, when standard output did not take it.
+bool Print(const MIB_IPADDRTABLE& table, Format format) {
+  StandardOutput out;
+  if (format.json) {
+    InterfaceNames names;
+    ListIpAddrTableAsJson(table, names, [&](std::string_view text) { out.Append(text); });
+  } else {
+    StandardOutputLines lines(out);
+    ListIpAddrTable(table, lines);
+    if (format.endMarker) lines.Add("--");
+  }
+  if (out.Flush()) return true;
+  std::fprintf(stderr, "%s: cannot write to standard output: %s\n", programName, std::strerror(errno));
+  return false;
+}
+
+int PrintOnce(Format format) {
   const IpAddrTable table = ReadIpAddrTable();
   if (!table) {
-    std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", program);
+    std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", programName);
     return 1;
   }
-  StandardOutputLines lines;
-  ListIpAddrTable(*table, lines);
-  if (!lines.Finish()) {
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return Print(*table, format) ? 0 : 1;
 }
 
 }  // namespace
@@ -75,13 +66,18 @@ int main(int argc, char** argv) {
   HoldClosedStandardStreams();
   if (argc > 0) programName = argv[0];
   std::set_terminate(OnTerminate);
-  if (const auto answer =
-          AnswerCommandLine(argc, argv, "ipaddrtable-cli", "Prints the host's table of IPv4 interface addresses."))
-    return Say(*answer, argv[0]);
+  CLI::App options("Prints the host's table of IPv4 interface addresses.");
+  Format format;
+  bool watch = false;
+  options.add_flag("--json", format.json, "Print the table as JSON: one array of an object per address");
+  options.add_flag("--watch", watch, "Print the table, then again each time it changes, until interrupted");
+  if (const auto answer = AnswerCommandLine(options, argc, argv, "ipaddrtable-cli")) return Say(*answer, argv[0]);
   try {
-    return List(argv[0]);
+    if (!watch) return PrintOnce(format);
+    format.endMarker = true;
+    return Watch([&](const MIB_IPADDRTABLE& table) { return Print(table, format); }, programName);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "%s: out of memory\n", argv[0]);
+    std::fprintf(stderr, "%s: out of memory\n", programName);
     return 1;
   }
 }

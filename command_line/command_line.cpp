@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "version.h"
 
@@ -20,13 +23,52 @@ void HoldClosedStandardStreams() {
 #endif
 }
 
-std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes) {
+namespace {
+
+// "usage: PROGRAM [--json] [--version | --help]": the program's own options,
+// then the two every program has.
+std::string UsageLine(const CLI::App& options, const std::string& program) {
+  std::string usage = "usage: " + program;
+  for (const CLI::Option* option : options.get_options())
+    if (option != options.get_help_ptr() && option != options.get_version_ptr())
+      usage += " [" + option->get_name() + "]";
+  return usage + " [--version | --help]\n";
+}
+
+// The usage line first, then what the program does and its options.
+class HelpFormat final : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* options, std::string program, CLI::AppFormatMode mode) const override {
+    return UsageLine(*options, program) + make_description(options) + make_groups(options, mode);
+  }
+};
+
+}  // namespace
+
+std::optional<CommandLineAnswer> AnswerCommandLine(CLI::App& options, int argc, char** argv, const char* name) {
   if (argc < 2) return std::nullopt;
-  const std::string usage = std::string("usage: ") + argv[0] + " [--version | --help]\n";
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    return CommandLineAnswer{0, std::string(name) + " " + kIpAddrTableVersion + "\n"};
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return CommandLineAnswer{0, usage + whatItDoes + "\n"};
-  return CommandLineAnswer{2, usage};
+  const std::string program = argv[0];
+  options.name(program);
+  options.set_help_flag("-h,--help", "Print this help and exit");
+  options.set_version_flag("--version", std::string(name) + " " + kIpAddrTableVersion, "Print the version and exit");
+  options.formatter(std::make_shared<HelpFormat>());
+
+  std::vector<const char*> arguments(argv, argv + argc);
+#ifdef _WIN32
+  // Windows' own way of asking for help.
+  for (const char*& argument : arguments)
+    if (std::string_view(argument) == "/?" || std::string_view(argument) == "-?") argument = "--help";
+#endif
+  try {
+    options.parse(argc, arguments.data());
+  } catch (const CLI::CallForHelp&) {
+    return CommandLineAnswer{0, options.help()};
+  } catch (const CLI::CallForVersion& version) {
+    return CommandLineAnswer{0, std::string(version.what()) + "\n"};
+  } catch (const CLI::ParseError& refused) {
+    return CommandLineAnswer{2, program + ": " + refused.what() + "\n" + UsageLine(options, program)};
+  }
+  return std::nullopt;
 }
 
 int Say(const CommandLineAnswer& answer, const char* program) {

@@ -1,5 +1,8 @@
-// The words both programs take on their command line: --version and --help.
+// The words both programs take on their command line: --version, --help (on
+// Windows also /? and -?) and whatever options a program adds.
 #pragma once
+
+#include <CLI/CLI.hpp>
 
 #include <optional>
 #include <string>
@@ -13,14 +16,16 @@ void HoldClosedStandardStreams();
 
 // What the command line asks of a program before it runs.
 struct CommandLineAnswer {
-  int status;        // 0 for --version and --help; 2, with the usage, for anything else
+  int status;        // 0 for --version and --help; 2 for a refused argument
   std::string text;  // for standard output when the status is 0, else for standard error
 };
 
-// Answers --version (with the program's `name`) and --help, and refuses any
-// other argument with a usage line. Nothing when there are no arguments and
-// the program is to run. Touches nothing, so it needs no display.
-std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const char* name, const char* whatItDoes);
+// Adds --version (answered with the program's `name`) and --help to
+// `options`, which holds the program's own options and what it does, and
+// reads the command line into them. The answer when the program is not to
+// run: the version, the help, or a refusal that names what was refused and
+// gives the usage line. Touches nothing else, so it needs no display.
+std::optional<CommandLineAnswer> AnswerCommandLine(CLI::App& options, int argc, char** argv, const char* name);
 
 // Writes the answer on the stream it is for and yields its status; an answer
 // that cannot be written is a failure, said on standard error: status 1.

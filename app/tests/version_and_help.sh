@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Both programs answer --version with their name and the build's version and
-# --help with their usage, with status 0 and without a display; an answer that
-# cannot be written (a full device, a closed stdout) is one line on standard
-# error and status 1; any other argument gets the usage line on standard
-# error and status 2.
+# --help with their usage and options, with status 0 and without a display; an
+# answer that cannot be written (a full device, a closed stdout) is one line
+# on standard error and status 1; any other argument gets a line that names
+# it and the usage line on standard error, and status 2.
 #
 # Usage: version_and_help.sh VERSION PROGRAM...
 set -u
@@ -21,14 +21,14 @@ answers() {
   status=$?
   echo "     status $status: $out"
   [ "$status" -eq "$want_status" ] && [[ "$out" == $pattern ]] &&
-    { [ "$status" -eq 0 ] || [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ]; }
+    { [ "$status" -ne 1 ] || [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ]; }
 }
 
 for program in "$@"; do
   name=$(basename "$program")
   check "$name --version" answers 0 "$name $version" "2>&1" "$program" --version
-  check "$name --help" answers 0 "usage: $program [--version | --help]*" "2>&1" "$program" --help
-  check "$name --verbose" answers 2 "usage: $program *" "2>&1 >/dev/null" "$program" --verbose
+  check "$name --help" answers 0 "usage: $program *[--version | --help]*--version*" "2>&1" "$program" --help
+  check "$name --verbose" answers 2 "$program: *--verbose*usage: $program *" "2>&1 >/dev/null" "$program" --verbose
   for answer in --version --help; do
     check "$name $answer to /dev/full" answers 1 "$program: cannot write*" "2>&1 >/dev/full" "$program" "$answer"
     check "$name $answer to a closed stdout" answers 1 "$program: cannot write*" "2>&1 >&-" "$program" "$answer"

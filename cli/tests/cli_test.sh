@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The console program's contract at its edges: any argument gets one line of
-# usage and status 2; a table that cannot be read gets one line on standard
+# The console program's contract at its edges: an argument it does not take
+# gets a line that names it, the usage line and status 2 (on Linux, Windows'
+# -? too); a table that cannot be read gets one line on standard
 # error and status 1, and so does memory that runs out; none prints anything
 # on standard output. Standard streams that were closed stay closed, and no
 # socket takes their place.
@@ -24,9 +25,21 @@ ends() {
     [[ "$err" == $want_err* ]]
 }
 
-check "an argument" ends 2 "usage:" "$cli" x
-check "-h" ends 2 "usage:" "$cli" -h
-check "two arguments" ends 2 "usage:" "$cli" --version extra
+# refused ARGUMENT...: nothing on standard output, status 2, and on standard
+# error a line that names the last argument, then the usage line.
+refused() {
+  local out err status
+  out=$("$cli" "$@" 2>"$err_file")
+  status=$?
+  err=$(cat "$err_file")
+  echo "     status $status, stdout '$out', stderr '$err'"
+  [ "$status" -eq 2 ] && [ -z "$out" ] && [ "$(printf '%s\n' "$err" | wc -l)" -eq 2 ] &&
+    [[ "$(head -n 1 <<<"$err")" == "$cli: "*"${*: -1}"* ]] && [[ "$(tail -n 1 <<<"$err")" == "usage: $cli "* ]]
+}
+for arguments in x --verbose -? "/?" "--json x" "--watch --json --bogus"; do
+  # shellcheck disable=SC2086 # each is words
+  check "refused: $arguments" refused $arguments
+done
 check "a full standard output" ends 1 "$cli: cannot write to standard output:" sh -c 'exec "$0" >/dev/full' "$cli"
 check "no netlink socket" ends 1 "$cli: cannot read the IPv4 address table" env LD_PRELOAD="$no_sockets" "$cli"
 check "a closed standard output" ends 1 "$cli: cannot write to standard output: Bad file descriptor" \
@@ -39,8 +52,9 @@ check "a closed standard output" ends 1 "$cli: cannot write to standard output: 
 run() { sh -c "exec env LD_PRELOAD='$kernel_refusals' IPADDRTABLE_REFUSE=$1 \"\$0\" 2$2" "$cli"; }
 listed=$(run "" ">/dev/null") listed_status=$?
 closed=$(run "" ">&-") closed_status=$?
-check "a closed standard error: a full listing, status $closed_status, as on /dev/null ($listed_status)" \
-  [ "$listed_status" -eq 0 ] && [ "$closed_status" -eq 0 ] && [ "$closed" = "$listed" ]
+same=false
+[ "$listed_status" -eq 0 ] && [ "$closed_status" -eq 0 ] && [ "$closed" = "$listed" ] && same=true
+check "a closed standard error: a full listing, status $closed_status, as on /dev/null ($listed_status)" "$same"
 run sockets ">&-" >/dev/null
 status=$?
 check "a closed standard error: a failed read, status $status" [ "$status" -eq 1 ]

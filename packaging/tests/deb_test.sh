@@ -3,8 +3,9 @@
 # it recommends Qt's Wayland plugin and the stored face's metric twin, which
 # apt-get brings with it; the metainfo and desktop entry it installs
 # validate; installed with apt-get, its console program on the PATH lists
-# what the build tree's does,
-# man finds both pages, and the program that the desktop entry's Exec line
+# what the build tree's does and links the system's C++ runtime,
+# man finds both pages, bash, zsh and fish find completions that offer
+# every option the programs' --help lists, and the program that the desktop entry's Exec line
 # names opens a window that a press fills; purged, it leaves none of its
 # files, and the machine has the packages it had before.
 #
@@ -49,6 +50,27 @@ check "ipaddrtable-cli on the PATH is the installed one" test "$(command -v ipad
 check "the installed ipaddrtable-cli lists what the build tree's does" \
   test "$(ipaddrtable-cli)" = "$("$built_cli")"
 check "man finds both pages" silently man -w ipaddrtable ipaddrtable-cli
+check "ipaddrtable-cli links the system's libstdc++" \
+  sh -c 'ldd /usr/bin/ipaddrtable-cli | grep -q "libstdc++\.so\.6 => /\(usr/\)\?lib/"'
+# offers_every_option PROGRAM: each completion file of PROGRAM names every
+# long option its --help lists, and bash completes the first letters of each.
+offers_every_option() {
+  local program=$1 option missing=0
+  for option in $("$program" --help | grep -o -- '--[a-z]\+' | sort -u); do
+    for file in /usr/share/bash-completion/completions/$program /usr/share/zsh/vendor-completions/_ipaddrtable \
+      /usr/share/fish/vendor_completions.d/$program.fish; do
+      grep -q -- "${option#--}" "$file" || { echo "     $file does not offer $option"; missing=1; }
+    done
+    # shellcheck disable=SC2016 # expanded by the inner bash
+    [ "$(bash -c 'source "$1"; COMP_WORDS=("$2" "${3:0:4}"); COMP_CWORD=1; _ipaddrtable_options "$2"; echo "${COMPREPLY[*]}"' \
+      _ "/usr/share/bash-completion/completions/$program" "$program" "$option")" = "$option" ] ||
+      { echo "     bash does not complete ${option:0:4} to $option"; missing=1; }
+  done
+  return "$missing"
+}
+for program in ipaddrtable ipaddrtable-cli; do
+  check "the completions of $program offer every option" offers_every_option "$program"
+done
 program=$(command -v "$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")")
 check "the desktop entry's Exec, $program, opens a window that presses fill" \
   "$here/../../app/tests/end_to_end.sh" "$program" /usr/bin/ipaddrtable-cli "$(mktemp -d)/screenshot.png"

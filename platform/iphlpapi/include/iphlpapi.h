@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <netioapi.h>
+
 #define ANY_SIZE 1
 
 #define MIB_IPADDR_PRIMARY 0x0001

@@ -16,6 +16,7 @@
 
 #include "address_rows.h"
 #include "address_view.h"
+#include "interface_aliases.h"
 #include "link_states.h"
 #include "route_socket.h"
 
@@ -125,6 +126,7 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
                      [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); });
   }
   table->dwNumEntries = static_cast<DWORD>(count);
+  KeepLinkNames(std::move(*links).TakeStates());
   return NO_ERROR;
 }
 

@@ -22,6 +22,8 @@ class Announcements {
   Announcements& operator=(const Announcements&) = delete;
 
   bool joined() const { return socket_ != nullptr; }
+  // Readable when something was announced; only while joined().
+  int fd() const { return mnl_socket_get_fd(socket_); }
 
   // Hands every message announced since the last call to `onMessage`, in the
   // kernel's order, and returns without waiting. False when any could not be

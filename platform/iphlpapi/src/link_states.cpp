@@ -4,29 +4,43 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "dump_requests.h"
 
 namespace {
 
-const ifinfomsg* LinkHeader(const nlmsghdr* message) {
-  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg)) return nullptr;
-  return static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
+// The message's link, or nothing when it is malformed.
+std::optional<LinkStates::Link> ReadLink(const nlmsghdr* message) {
+  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg)) return std::nullopt;
+  const auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
+  LinkStates::Link link{static_cast<DWORD>(header->ifi_index), header->ifi_flags, {}};
+  const auto* end = static_cast<const char*>(mnl_nlmsg_get_payload_tail(message));
+  auto* attribute = static_cast<const nlattr*>(mnl_nlmsg_get_payload_offset(message, sizeof(ifinfomsg)));
+  for (; mnl_attr_ok(attribute, static_cast<int>(end - reinterpret_cast<const char*>(attribute)));
+       attribute = mnl_attr_next(attribute)) {
+    if (mnl_attr_get_type(attribute) != IFLA_IFNAME) continue;
+    const auto* name = static_cast<const char*>(mnl_attr_get_payload(attribute));
+    link.name.assign(name, strnlen(name, mnl_attr_get_payload_len(attribute)));
+  }
+  return link;
 }
 
-bool ByIndex(const std::pair<DWORD, unsigned>& entry, DWORD wanted) { return entry.first < wanted; }
+bool ByIndex(const LinkStates::Link& link, DWORD wanted) { return link.index < wanted; }
 
 }  // namespace
 
 int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
   auto& states = *static_cast<LinkStates*>(context);
   if (message->nlmsg_type != RTM_NEWLINK) return MNL_CB_OK;
-  const ifinfomsg* header = LinkHeader(message);
-  if (header == nullptr) return MNL_CB_ERROR;
   // No exception may cross libmnl's C frames.
   try {
-    states.flags_.emplace_back(static_cast<DWORD>(header->ifi_index), header->ifi_flags);
+    std::optional<Link> link = ReadLink(message);
+    if (!link) return MNL_CB_ERROR;
+    states.links_.push_back(std::move(*link));
   } catch (const std::bad_alloc&) {
     return MNL_CB_ERROR;
   }
@@ -34,23 +48,22 @@ int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
 }
 
 int LinkStates::OnLinkAnnouncement(const nlmsghdr* message, void* context) {
-  auto& flags = static_cast<LinkStates*>(context)->flags_;
+  auto& links = static_cast<LinkStates*>(context)->links_;
   if (message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK) return MNL_CB_OK;
-  const ifinfomsg* header = LinkHeader(message);
-  if (header == nullptr) return MNL_CB_ERROR;
-  const auto index = static_cast<DWORD>(header->ifi_index);
-  const auto link = std::lower_bound(flags.begin(), flags.end(), index, ByIndex);
-  const bool held = link != flags.end() && link->first == index;
-  if (message->nlmsg_type == RTM_DELLINK) {
-    if (held) flags.erase(link);
-  } else if (held) {
-    link->second = header->ifi_flags;
-  } else {
-    try {
-      flags.emplace(link, index, header->ifi_flags);
-    } catch (const std::bad_alloc&) {
-      return MNL_CB_ERROR;
+  try {
+    std::optional<Link> link = ReadLink(message);
+    if (!link) return MNL_CB_ERROR;
+    const auto at = std::lower_bound(links.begin(), links.end(), link->index, ByIndex);
+    const bool held = at != links.end() && at->index == link->index;
+    if (message->nlmsg_type == RTM_DELLINK) {
+      if (held) links.erase(at);
+    } else if (held) {
+      *at = std::move(*link);
+    } else {
+      links.insert(at, std::move(*link));
     }
+  } catch (const std::bad_alloc&) {
+    return MNL_CB_ERROR;
   }
   return MNL_CB_OK;
 }
@@ -58,17 +71,26 @@ int LinkStates::OnLinkAnnouncement(const nlmsghdr* message, void* context) {
 void LinkStates::Seal() {
   // A link that came or went while the dump ran may have moved another into
   // it twice; the later one is the newer.
-  std::stable_sort(flags_.begin(), flags_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(links_.begin(), links_.end(), [](const Link& a, const Link& b) { return a.index < b.index; });
   const auto last =
-      std::unique(flags_.rbegin(), flags_.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
-  flags_.erase(flags_.begin(), last.base());
+      std::unique(links_.rbegin(), links_.rend(), [](const Link& a, const Link& b) { return a.index == b.index; });
+  links_.erase(links_.begin(), last.base());
+}
+
+const LinkStates::Link* LinkStates::Find(DWORD index) const {
+  const auto link = std::lower_bound(links_.begin(), links_.end(), index, ByIndex);
+  return link == links_.end() || link->index != index ? nullptr : &*link;
 }
 
 bool LinkStates::Connected(DWORD index) const {
-  const auto link = std::lower_bound(flags_.begin(), flags_.end(), index, ByIndex);
-  if (link == flags_.end() || link->first != index) return false;
   constexpr unsigned kLive = IFF_UP | IFF_RUNNING;
-  return (link->second & kLive) == kLive;
+  const Link* link = Find(index);
+  return link != nullptr && (link->flags & kLive) == kLive;
+}
+
+const std::string* LinkStates::Name(DWORD index) const {
+  const Link* link = Find(index);
+  return link == nullptr || link->name.empty() ? nullptr : &link->name;
 }
 
 LinkView::LinkView() : news_(RTMGRP_LINK) {}

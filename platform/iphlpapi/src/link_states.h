@@ -1,12 +1,13 @@
-// Which interfaces are up and running: from one dump of the links, then from
-// what the kernel announces of them.
+// Which interfaces are up and running, and their names: from one dump of the
+// links, then from what the kernel announces of them.
 #pragma once
 
 #include <libmnl/libmnl.h>
 #include <windows.h>
 
 #include <memory>
-#include <utility>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "announcements.h"
@@ -20,15 +21,26 @@ class LinkStates {
   // state replaces what was held of it, and a deleted link goes.
   static int OnLinkAnnouncement(const nlmsghdr* message, void* states);
 
-  void Clear() { flags_.clear(); }
+  void Clear() { links_.clear(); }
   // Call once every link of a dump is in, before asking about any.
   void Seal();
   // True when the interface is administratively up and has a carrier. An
   // interface missing from the dump is not.
   bool Connected(DWORD index) const;
+  // The interface's name as the kernel holds it (bytes, not always UTF-8);
+  // null for an interface missing from the dump or one the kernel gave none.
+  const std::string* Name(DWORD index) const;
+
+  struct Link {
+    DWORD index;
+    unsigned flags;
+    std::string name;
+  };
 
  private:
-  std::vector<std::pair<DWORD, unsigned>> flags_;  // by interface index
+  const Link* Find(DWORD index) const;
+
+  std::vector<Link> links_;  // by interface index
 };
 
 // The links' states as the kernel holds them now. Every link announcement
@@ -45,6 +57,7 @@ class LinkView {
   // none ended by `deadline`.
   bool Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
   const LinkStates& states() const { return states_; }
+  LinkStates TakeStates() && { return std::move(states_); }
 
  private:
   Announcements news_;

@@ -4,7 +4,9 @@
 //                  sandbox that allows requests but not listening;
 //   answers        requests are taken and never answered;
 //   sockets        a routing socket cannot be opened (other sockets, such as
-//                  the display's, can).
+//                  the display's, can);
+//   room           a routing socket's receive queue is held to the kernel's
+//                  least, so that a burst of announcements overflows it.
 #include <dlfcn.h>
 #include <linux/netlink.h>
 #include <sys/socket.h>
@@ -44,6 +46,18 @@ extern "C" int bind(int fd, const sockaddr* address, socklen_t length) {
     return -1;
   }
   return Next<int (*)(int, const sockaddr*, socklen_t)>("bind")(fd, address, length);
+}
+
+extern "C" int setsockopt(int fd, int level, int name, const void* value, socklen_t length) {
+  sockaddr_nl address{};
+  socklen_t addressLength = sizeof address;
+  if (level == SOL_SOCKET && (name == SO_RCVBUF || name == SO_RCVBUFFORCE) && Refusing("room") &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) == 0 && address.nl_family == AF_NETLINK) {
+    static const int least = 0;  // the kernel raises it to its floor
+    value = &least;
+    length = sizeof least;
+  }
+  return Next<int (*)(int, int, int, const void*, socklen_t)>("setsockopt")(fd, level, name, value, length);
 }
 
 extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flags, const sockaddr* to,

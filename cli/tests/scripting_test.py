@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""The console program as scripts use it, against the kernel in a network
+namespace of its own: --json names every row as `ip -j` does, the same bytes
+under every locale; --watch lists once per burst of changes, the last listing
+is the table, it sleeps between bursts, it lists again after announcements
+were lost, and SIGINT and SIGTERM end it with status 0.
+
+Usage: scripting_test.py CLI KERNEL_REFUSALS (needs root; exits 77 to skip
+without it, unless IPADDRTABLE_REQUIRE_NETNS is set)."""
+import json
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+CLI, REFUSALS = sys.argv[1], sys.argv[2]
+# A link name with a quote, a backslash, a control character and a byte
+# that is not UTF-8.
+AWKWARD = b'q"\\\x01\xff'
+
+
+def ip(*arguments):
+    subprocess.run([b"ip", *[a if isinstance(a, bytes) else a.encode() for a in arguments]], check=True)
+
+
+def ip_batch(commands):
+    subprocess.run(["ip", "-batch", "-"], input="\n".join(commands) + "\n", text=True, check=True)
+
+
+def iproute_rows():
+    """`ip -j`'s addresses; names as bytes decode, bad bytes kept apart."""
+    out = subprocess.run(["ip", "-j", "-4", "address", "show"], capture_output=True, check=True).stdout
+    rows = []
+    for link in json.loads(out.decode("utf-8", "surrogateescape"), strict=False):
+        for address in link.get("addr_info", []):
+            rows.append({"ifindex": link["ifindex"],
+                         "ifname": link["ifname"].encode("utf-8", "surrogateescape").decode("utf-8", "replace"),
+                         "local": address["local"], "prefixlen": address["prefixlen"],
+                         "broadcast": address.get("broadcast")})
+    return sorted(rows, key=lambda row: (row["ifindex"], row["local"]))
+
+
+def ip_names(listing):
+    keys = ("ifindex", "ifname", "local", "prefixlen", "broadcast")
+    return sorted(({key: row[key] for key in keys} for row in listing), key=lambda row: (row["ifindex"], row["local"]))
+
+
+class Watch:
+    """The program watching, its standard output read a line at a time."""
+
+    def __init__(self, *options, env=None):
+        self.process = subprocess.Popen([CLI, "--watch", *options], stdout=subprocess.PIPE, env=env)
+        self.pending = b""
+
+    def line(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                return None
+            chunk = os.read(self.process.stdout.fileno(), 1 << 20)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.process.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def end(self, number):
+        self.process.send_signal(number)
+        return self.process.wait(timeout=5)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+class Scripting(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        ip("link", "set", "lo", "up")
+        ip("link", "add", "a0", "type", "veth", "peer", "name", "a1")
+        ip("link", "set", "a0", "up")
+        ip("link", "set", "a1", "up")
+        ip("address", "add", "192.0.2.1/24", "broadcast", "+", "dev", "a0")
+        ip("address", "add", "192.0.2.2/24", "dev", "a0")
+        ip("address", "add", "198.51.100.7/32", "dev", "a0")
+        ip("address", "add", "192.0.2.50", "peer", "192.0.2.51/32", "dev", "a0")
+        ip("address", "add", "203.0.113.9/0", "dev", "a1")
+        ip("link", "add", "b0", "type", "veth", "peer", "name", "b1")  # no carrier: its peer is down
+        ip("link", "set", "b0", "up")
+        ip("address", "add", "198.51.100.1/24", "broadcast", "198.51.100.255", "dev", "b0")
+        ip("link", "add", "i0", "type", "ifb")  # down
+        ip("address", "add", "203.0.113.77/32", "dev", "i0")
+        ip("link", "add", AWKWARD, "type", "ifb")
+        ip("address", "add", "203.0.113.5/24", "dev", AWKWARD)
+
+    def test_json_names_every_row_as_ip_does(self):
+        listing = json.loads(subprocess.run([CLI, "--json"], capture_output=True, check=True).stdout)
+        self.assertEqual(ip_names(listing), iproute_rows())
+        self.assertIn('q"\\\x01\ufffd', [row["ifname"] for row in listing])
+        text = subprocess.run([CLI], capture_output=True, check=True).stdout.decode()
+        self.assertEqual(text.count("\ndwAddr "), len(listing))
+
+    def test_json_is_the_same_bytes_under_every_locale(self):
+        outputs = {subprocess.run([CLI, "--json"], capture_output=True, check=True,
+                                  env=dict(os.environ, LC_ALL=locale, LANG=locale)).stdout
+                   for locale in ("C", "C.UTF-8", "POSIX", "tr_TR.UTF-8", "de_DE.UTF-8")}
+        self.assertEqual(len(outputs), 1)
+
+    def test_watch_lists_once_a_burst_and_sleeps_between(self):
+        watch = Watch("--json")
+        try:
+            self.assertIsNotNone(watch.line(5), "no first listing")
+            for burst in range(3):
+                hosts = range(10 + 10 * burst, 20 + 10 * burst)
+                ip_batch([f"address add 192.0.2.{host}/32 dev a0" for host in hosts] +
+                         [f"address del 192.0.2.{host}/32 dev a0" for host in hosts if burst and host % 2])
+                listing = watch.line(3)
+                self.assertIsNotNone(listing, f"burst {burst} was not listed")
+                self.assertIsNone(watch.line(0.5), f"burst {burst} was listed twice")
+                self.assertEqual(ip_names(json.loads(listing)), iproute_rows())
+            idle = watch.cpu_seconds()
+            time.sleep(2)
+            self.assertEqual(watch.cpu_seconds(), idle, "busy while nothing changed")
+            self.assertEqual(watch.end(signal.SIGINT), 0)
+        finally:
+            watch.close()
+
+    def test_text_watch_ends_each_listing_with_a_marker_and_ends_on_sigterm(self):
+        watch = Watch()
+        try:
+            first = []
+            while (line := watch.line(5)) != b"--":
+                self.assertIsNotNone(line)
+                first.append(line)
+            self.assertEqual(len(first) % 7, 0)
+            ip("address", "add", "198.51.100.99/32", "dev", "a0")
+            second = []
+            while (line := watch.line(3)) != b"--":
+                self.assertIsNotNone(line)
+                second.append(line)
+            self.assertEqual(len(second), len(first) + 7)
+            self.assertEqual(watch.end(signal.SIGTERM), 0)
+        finally:
+            ip("address", "del", "198.51.100.99/32", "dev", "a0")
+            watch.close()
+
+    def test_lost_announcements_still_give_a_whole_listing(self):
+        watch = Watch("--json", env=dict(os.environ, LD_PRELOAD=REFUSALS, IPADDRTABLE_REFUSE="room"))
+        try:
+            self.assertIsNotNone(watch.line(5))
+            ip("link", "add", "c0", "type", "ifb")
+            ip_batch([f"address add 10.9.{host // 250}.{host % 250 + 1}/32 dev c0" for host in range(1000)])
+            listing = watch.line(3)
+            self.assertIsNotNone(listing)
+            while (later := watch.line(1)) is not None:
+                listing = later
+            self.assertEqual(ip_names(json.loads(listing)), iproute_rows())
+            with open("/proc/net/netlink") as sockets:
+                drops = [line.split() for line in sockets.read().splitlines()[1:]]
+            self.assertTrue(any(int(fields[2]) == watch.process.pid and int(fields[8]) > 0 for fields in drops),
+                            "no announcement was lost: the queue was not shrunk")
+            self.assertEqual(watch.end(signal.SIGINT), 0)
+        finally:
+            watch.close()
+            subprocess.run(["ip", "link", "del", "c0"])
+
+
+if __name__ == "__main__":
+    if os.environ.get("IPADDRTABLE_IN_NAMESPACE") != "1":
+        env = dict(os.environ, IPADDRTABLE_IN_NAMESPACE="1")
+        entered = subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode == 0
+        if not entered:
+            print("scripting_test: cannot make a network namespace (needs root)")
+            sys.exit(1 if os.environ.get("IPADDRTABLE_REQUIRE_NETNS") else 77)
+        os.execvpe("unshare", ["unshare", "--net", sys.executable, *sys.argv], env)
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
