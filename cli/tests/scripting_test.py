@@ -6,7 +6,9 @@ is the table, it sleeps between bursts, it lists again after announcements
 were lost, and SIGINT and SIGTERM end it with status 0.
 
 Usage: scripting_test.py CLI KERNEL_REFUSALS (needs root; exits 77 to skip
-without it, unless IPADDRTABLE_REQUIRE_NETNS is set)."""
+without it, unless IPADDRTABLE_REQUIRE_NETNS is set). An empty
+KERNEL_REFUSALS skips the lost announcements, for a build whose own
+setsockopt no preloaded library can replace."""
 import json
 import os
 import select
@@ -154,6 +156,7 @@ class Scripting(unittest.TestCase):
             ip("address", "del", "198.51.100.99/32", "dev", "a0")
             watch.close()
 
+    @unittest.skipUnless(REFUSALS, "no preloaded setsockopt can shrink this build's queue")
     def test_lost_announcements_still_give_a_whole_listing(self):
         watch = Watch("--json", env=dict(os.environ, LD_PRELOAD=REFUSALS, IPADDRTABLE_REFUSE="room"))
         try:

@@ -90,6 +90,26 @@ void TControl::UpdateNative() {
   native_->SetBounds(BoundsRect());
 }
 
+void TControl::KeepGeometry() {
+  keptBounds_ = BoundsRect();
+  keptFontHeight_ = Font.Height;
+}
+
+void TControl::RestoreGeometry() {
+  SetBounds(keptBounds_.Left, keptBounds_.Top, keptBounds_.Width, keptBounds_.Height);
+  Font.Height = keptFontHeight_;
+}
+
+void TParentControl::KeepGeometry() {
+  TControl::KeepGeometry();
+  for (TControl* control : controls_) control->KeepGeometry();
+}
+
+void TParentControl::RestoreGeometry() {
+  TControl::RestoreGeometry();
+  for (TControl* control : controls_) control->RestoreGeometry();
+}
+
 void TParentControl::UpdateNative() {
   TControl::UpdateNative();
   for (TControl* control : controls_) control->UpdateNative();

@@ -31,6 +31,20 @@ void TForm::FitToScreen() {
 }
 
 void TForm::ScaleForDensity(int ScreenPixelsPerInch) {
+  // Scaling what the last density made would round again at each move.
+  if (!stored_) {
+    stored_ = StoredScale{PixelsPerInch, TextHeight, ClientWidth, ClientHeight};
+    KeepGeometry();
+  } else {
+    // The form's own place on the screen is the platform's.
+    const TRect place = BoundsRect();
+    RestoreGeometry();
+    SetBounds(place.Left, place.Top, place.Width, place.Height);
+    PixelsPerInch = stored_->pixelsPerInch;
+    TextHeight = stored_->textHeight;
+    ClientWidth = stored_->clientWidth;
+    ClientHeight = stored_->clientHeight;
+  }
   if (ScreenPixelsPerInch == PixelsPerInch) return;
   ScaleFonts(ScreenPixelsPerInch, PixelsPerInch);
   ScaleBy(std::abs(Font.Height), TextHeight);

@@ -253,6 +253,29 @@ TEST(Controls, TheDensityRuleScalesEveryOwnFontThenTheLayout) {
   EXPECT_EQ(form.PixelsPerInch, 144);
 }
 
+// Each move to a screen of another density applies the rule to the stored
+// layout: any path to a density gives the window that starting there gives.
+TEST(Controls, EveryPathToADensityGivesTheSameForm) {
+  const auto state = [](const TTestForm& form) {
+    return std::vector<int>{form.Font.Height, form.ClientWidth, form.ClientHeight, form.Strip->Height,
+                            form.Go->Left,    form.Go->Top,     form.Go->Width,     form.Go->Height};
+  };
+  const auto after = [&](std::vector<int> densities) {
+    TTestForm form;
+    form.Read(kLayout);
+    form.FitToScreen();
+    for (const int density : densities) form.MoveToDensity(density);
+    return state(form);
+  };
+  TTestForm stored;
+  stored.Read(kLayout);
+  EXPECT_EQ(after({144}), after({120, 144}));
+  EXPECT_EQ(after({144}), after({120, 144, 96, 168, 144}));
+  std::vector<int> rounds;
+  for (int round = 0; round < 5; ++round) rounds.insert(rounds.end(), {120, 144, 96});
+  EXPECT_EQ(after(rounds), state(stored));
+}
+
 TEST(Controls, TabChainSkipsPanelsAndFollowsTabOrderDepthFirst) {
   TTestForm form;
   form.Read(kLayout);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a Windows installer and portable zip hold, read without running them:
 # both programs, each the same as the build's once stripped as a release
-# strips it, and the licence.
+# strips it, and the licence; and the installer's script offers no "Run" on
+# its finish page, which would start the program elevated.
 #
 # Usage: windows_archives_test.sh RELEASE-FILES-FOLDER BUILD-FOLDER i686|x86_64
 set -euo pipefail
@@ -26,4 +27,6 @@ for archive in "$files"/*.exe "$files"/*.zip; do
   done
   check "$name holds the licence" test -n "$(find "$work/out" -name LICENSE.txt)"
 done
+script=$(find "$files/_CPack_Packages" -name project.nsi)
+check "the installer's finish page offers no Run" test -n "$script" -a -z "$(grep -l MUI_FINISHPAGE_RUN "$script")"
 finish

@@ -3,7 +3,8 @@
 # prefix $WINEPREFIX: the x86-64 one and the 32-bit one, each run silently
 # with /S, install side by side, each its programs in its Program Files, its
 # own Start-menu folder with the shortcut, and its own entry among the
-# installed programs; each installed console program lists what its build's
+# installed programs, which says where the install is, its size, how to
+# remove it silently and where the project lives; each installed console program lists what its build's
 # does. Uninstalled silently, the 32-bit install goes and leaves the other
 # whole; then the other goes, and nothing of either is left, not even the
 # publisher's registry key. Each installer carries a version resource and
@@ -41,6 +42,19 @@ registered() { "${emulator[64]}" reg query "${key[$1]}" "${view[$1]}" >/dev/null
 named() { "${emulator[64]}" reg query "${key[$1]}" /v DisplayName "${view[$1]}" 2>/dev/null | grep -q "IPv4 Address Table ($1-bit)"; }
 publisher_left() { "${emulator[64]}" reg query "$publisher" "${view[$1]}" >/dev/null 2>&1; }
 listing() { "${emulator[$1]}" "$2" | tr -d '\r'; }
+# value BITS NAME: the value NAME of that install's entry.
+value() {
+  "${emulator[64]}" reg query "${key[$1]}" /v "$2" "${view[$1]}" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+entry_complete() {  # entry_complete BITS: where, how large, how to remove quietly, the project's address
+  local where size kib quietly
+  where=$("${emulator[64]}" winepath -w "${folder[$1]}" 2>/dev/null | tr -d '\r')
+  size=$(($(value "$1" EstimatedSize))) kib=$(du -sk "${folder[$1]}" | cut -f1) quietly=$(value "$1" QuietUninstallString)
+  echo "     $(value "$1" InstallLocation); $quietly; $size KiB (du: $kib KiB); $(value "$1" URLInfoAbout)"
+  [ "$(value "$1" InstallLocation)" = "$where" ] && [ "$quietly" = "\"$where\\Uninstall.exe\" /S" ] &&
+    [ "$size" -gt 0 ] && [ "$size" -le "$kib" ] && [ "$(value "$1" URLInfoAbout)" = https://ipaddrtable.invalid/ ]
+}
 installed() {  # installed BITS: everything of that install is there
   test -f "${folder[$1]}/bin/ipaddrtable.exe" -a -f "${folder[$1]}/bin/ipaddrtable-cli.exe" -a \
     -f "${folder[$1]}/LICENSE.txt" -a -f "${shortcut[$1]}" && registered "$1"
@@ -60,6 +74,7 @@ wineserver --wait
 for bits in 64 32; do
   check "the $bits-bit install is whole: programs, licence, shortcut, entry" installed "$bits"
   check "the $bits-bit entry is named for its kind" named "$bits"
+  check "the $bits-bit entry is complete" entry_complete "$bits"
 done
 check "the installed 64-bit ipaddrtable-cli.exe lists what its build's does" \
   test "$(listing 64 "${folder[64]}/bin/ipaddrtable-cli.exe")" = "$(listing 64 "$x64_cli")"

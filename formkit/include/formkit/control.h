@@ -67,6 +67,10 @@ class TControl : public TComponent {
   // Gives the native control, and those inside, the font and place the
   // control has now.
   virtual void UpdateNative();
+  // Keeps the place, size and own font height that the control, and those
+  // inside, have now; puts them back.
+  virtual void KeepGeometry();
+  virtual void RestoreGeometry();
 
  protected:
   virtual std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) = 0;
@@ -76,6 +80,8 @@ class TControl : public TComponent {
  private:
   std::unique_ptr<formkit::NativeControl> native_;
   TParentControl* parent_ = nullptr;
+  TRect keptBounds_{};
+  int keptFontHeight_ = 0;
 };
 
 // A control that can hold others and take the keyboard focus.
@@ -93,6 +99,8 @@ class TParentControl : public TControl {
   void ScaleBy(int M, int D) override;
   void ScaleFonts(int M, int D) override;
   void UpdateNative() override;
+  void KeepGeometry() override;
+  void RestoreGeometry() override;
   void FlushPending() override;
   // Scales the children only.
   void ScaleControls(int M, int D);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,7 +54,9 @@ class TForm : public TParentControl {
   void ScaleBy(int M, int D) override;
   // The density rule, for a form laid out at PixelsPerInch shown on a screen
   // at another: every own font follows the screen, and positions and sizes
-  // follow the text height the form's font now gives.
+  // follow the text height the form's font now gives. Each later call starts
+  // again from the layout as the first found it, so that any path of
+  // densities ends where starting at the last would.
   void ScaleForDensity(int ScreenPixelsPerInch);
   // The density rule for the host's screen, once the layout is read.
   void FitToScreen();
@@ -66,6 +69,12 @@ class TForm : public TParentControl {
   std::unique_ptr<formkit::NativeControl> MakeNative(formkit::NativeToolkit& toolkit) override;
 
  private:
+  // What the density rule scales, as the stored layout gave it.
+  struct StoredScale {
+    int pixelsPerInch, textHeight, clientWidth, clientHeight;
+  };
+
   formkit::FormHost* const host_;
   formkit::NativeWindow* nativeWindow_ = nullptr;
+  std::optional<StoredScale> stored_;
 };
