@@ -7,7 +7,9 @@
 # remove it silently and where the project lives; each installed console program lists what its build's
 # does. Uninstalled silently, the 32-bit install goes and leaves the other
 # whole; then the other goes, and nothing of either is left, not even the
-# publisher's registry key. Each installer carries a version resource and
+# publisher's registry key. Installed into a folder of the user's choice
+# (/D=) and run again, an installer repairs that install where it is rather
+# than install a second one that the entry would point at instead. Each installer carries a version resource and
 # says it is aware of the screen's density. Wine's menu builder stays off, so
 # that nothing is written into the user's own menus or desktop.
 #
@@ -92,5 +94,18 @@ check "the 64-bit uninstaller removes its programs, folder, shortcut and entry" 
 for bits in 64 32; do
   check "no publisher's key is left in the $bits-bit registry" eval '! publisher_left '"$bits"
 done
+
+custom="$drive_c/Tools/IPTable"
+"${emulator[64]}" "$x64_installer" /S '/D=C:\Tools\IPTable'
+wineserver --wait
+"${emulator[64]}" "$x64_installer" /S
+wineserver --wait
+folder[64]=$custom
+check "run again, the installer repairs the install in its folder, not beside it" \
+  eval 'installed 64 && [ ! -e "$drive_c/Program Files/ipaddrtable" ] && [ "$(value 64 InstallLocation)" = "C:\Tools\IPTable" ]'
+"${emulator[64]}" "$custom/Uninstall.exe" /S
+wineserver --wait
+check "and its uninstaller removes it all" eval '[ ! -e "$custom" ] && ! registered 64'
+
 check "nothing was written into the user's menus or desktop" eval '! menus_written'
 finish
