@@ -161,17 +161,23 @@ class Scripting(unittest.TestCase):
         watch = Watch("--json", env=dict(os.environ, LD_PRELOAD=REFUSALS, IPADDRTABLE_REFUSE="room"))
         try:
             self.assertIsNotNone(watch.line(5))
+            # Stopped, the watch reads nothing while 1,000 addresses are
+            # announced into its queue of a few messages.
+            watch.process.send_signal(signal.SIGSTOP)
             ip("link", "add", "c0", "type", "ifb")
             ip_batch([f"address add 10.9.{host // 250}.{host % 250 + 1}/32 dev c0" for host in range(1000)])
+            sockets = {os.readlink(f"/proc/{watch.process.pid}/fd/{fd}")
+                       for fd in os.listdir(f"/proc/{watch.process.pid}/fd")}
+            with open("/proc/net/netlink") as netlink:
+                drops = [int(fields[8]) for fields in (line.split() for line in netlink.read().splitlines()[1:])
+                         if f"socket:[{fields[9]}]" in sockets]
+            self.assertTrue(any(drops), f"no announcement was lost: the queue was not shrunk ({drops})")
+            watch.process.send_signal(signal.SIGCONT)
             listing = watch.line(3)
             self.assertIsNotNone(listing)
             while (later := watch.line(1)) is not None:
                 listing = later
             self.assertEqual(ip_names(json.loads(listing)), iproute_rows())
-            with open("/proc/net/netlink") as sockets:
-                drops = [line.split() for line in sockets.read().splitlines()[1:]]
-            self.assertTrue(any(int(fields[2]) == watch.process.pid and int(fields[8]) > 0 for fields in drops),
-                            "no announcement was lost: the queue was not shrunk")
             self.assertEqual(watch.end(signal.SIGINT), 0)
         finally:
             watch.close()

@@ -9,7 +9,9 @@
 # whole; then the other goes, and nothing of either is left, not even the
 # publisher's registry key. Installed into a folder of the user's choice
 # (/D=) and run again, an installer repairs that install where it is rather
-# than install a second one that the entry would point at instead. Each installer carries a version resource and
+# than install a second one that the entry would point at instead. An
+# uninstaller removes the folders its installer made above its own (in a
+# nested folder of the user's choice), and none that was there before. Each installer carries a version resource and
 # says it is aware of the screen's density. Wine's menu builder stays off, so
 # that nothing is written into the user's own menus or desktop.
 #
@@ -96,6 +98,7 @@ for bits in 64 32; do
 done
 
 custom="$drive_c/Tools/IPTable"
+mkdir -p "$drive_c/Tools"  # the user's own, empty
 "${emulator[64]}" "$x64_installer" /S '/D=C:\Tools\IPTable'
 wineserver --wait
 "${emulator[64]}" "$x64_installer" /S
@@ -105,7 +108,19 @@ check "run again, the installer repairs the install in its folder, not beside it
   eval 'installed 64 && [ ! -e "$drive_c/Program Files/ipaddrtable" ] && [ "$(value 64 InstallLocation)" = "C:\Tools\IPTable" ]'
 "${emulator[64]}" "$custom/Uninstall.exe" /S
 wineserver --wait
-check "and its uninstaller removes it all" eval '[ ! -e "$custom" ] && ! registered 64'
+check "and its uninstaller removes it all, and leaves the folder that was there" \
+  eval '[ ! -e "$custom" ] && [ -d "$drive_c/Tools" ] && ! registered 64'
+
+# (Wine quotes an argument with spaces, and NSIS takes /D= only unquoted, so
+# the folders here have none.)
+nested="$drive_c/Apps/Network"
+"${emulator[32]}" "$x86_installer" /S '/D=C:\Apps\Network\IPTable'
+wineserver --wait
+folder[32]="$nested/IPTable"
+check "installed into nested folders of its own" installed 32
+"${emulator[32]}" "${folder[32]}/Uninstall.exe" /S
+wineserver --wait
+check "its uninstaller removes the folders the installer made" eval '[ ! -e "$drive_c/Apps" ] && ! registered 32'
 
 check "nothing was written into the user's menus or desktop" eval '! menus_written'
 finish

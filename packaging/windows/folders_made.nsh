@@ -1,0 +1,39 @@
+; The folders an install makes above its own: the installer notes the
+; outermost of $INSTDIR's folders that was not there before it, and the
+; uninstaller removes, once they are empty, the folders from $INSTDIR's
+; parent up to that one, and none that was there before. Parents are taken
+; from the text of the path (GetParent): a folder that is not there has no
+; full path to ask the system for.
+
+Var OutermostFolderMade
+
+; Runs before the section that makes $INSTDIR, being defined before it.
+Section "-Note the folders the install makes"
+  StrCpy $OutermostFolderMade ""
+  StrCpy $0 $INSTDIR
+  climb:
+    StrCmp $0 "" noted
+    IfFileExists "$0\*.*" noted
+    StrCpy $OutermostFolderMade $0
+    ${GetParent} $0 $0
+    Goto climb
+  noted:
+SectionEnd
+
+Function un.RemoveFoldersMade
+  StrCmp $OutermostFolderMade "" removed
+  ; Only folders that hold the install: $INSTDIR must lie inside the one noted.
+  StrLen $0 "$OutermostFolderMade\"
+  StrCpy $1 "$INSTDIR\" $0
+  StrCmp $1 "$OutermostFolderMade\" 0 removed
+  StrLen $1 $OutermostFolderMade
+  ${GetParent} $INSTDIR $0
+  climb:
+    StrLen $2 $0
+    IntCmp $2 $1 0 removed
+    RMDir $0
+    StrCmp $0 $OutermostFolderMade removed
+    ${GetParent} $0 $0
+    Goto climb
+  removed:
+FunctionEnd
