@@ -258,7 +258,7 @@ TEST(Controls, TheDensityRuleScalesEveryOwnFontThenTheLayout) {
 TEST(Controls, EveryPathToADensityGivesTheSameForm) {
   const auto state = [](const TTestForm& form) {
     return std::vector<int>{form.Font.Height, form.ClientWidth, form.ClientHeight, form.Strip->Height,
-                            form.Go->Left,    form.Go->Top,     form.Go->Width,     form.Go->Height};
+                            form.Go->Left,    form.Go->Top,     form.Go->Width,    form.Go->Height};
   };
   const auto after = [&](std::vector<int> densities) {
     TTestForm form;

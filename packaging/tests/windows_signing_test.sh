@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Signed Windows release files, as tools/release makes them when given a
 # certificate: with a throw-away self-signed one whose key has a password,
-# the installer, both programs in the zip and in the installed folder, and the
-# uninstaller the installer writes each carry a signature that osslsigncode
+# the installer, the Windows Installer package, both programs in the zip and
+# in the installed folder, and the uninstaller the installer writes each carry
+# a signature that osslsigncode
 # verifies against that certificate, where the unsigned files carry none.
 # Built once more without it, every file is the same to the byte as the
 # unsigned one built before: signing leaves nothing behind.
@@ -27,10 +28,11 @@ openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -subj "/CN=ipaddrtable throw-
   -keyout "$work/key.pem" -passout file:"$work/password" -out "$work/cert.pem" 2>/dev/null
 signed=$(tools/release windows-x64 --sign-cert "$work/cert.pem" --sign-key "$work/key.pem" \
   --sign-password-file "$work/password")
-installer=$(grep '\.exe$' <<<"$signed") zip=$(grep '\.zip$' <<<"$signed")
+installer=$(grep '\.exe$' <<<"$signed") zip=$(grep '\.zip$' <<<"$signed") msi=$(grep '\.msi$' <<<"$signed")
 
 check "the unsigned installer carries no signature" eval '! verified "$work/unsigned/$(basename "$installer")"'
 check "the installer is signed" verified "$installer"
+check "the Windows Installer package is signed" verified "$msi"
 7zz x -o"$work/zip" "$zip" >/dev/null 2>&1 || 7z x -o"$work/zip" "$zip" >/dev/null
 for program in ipaddrtable ipaddrtable-cli; do
   check "the zip's $program.exe is signed" verified "$(find "$work/zip" -name "$program.exe")"

@@ -25,7 +25,8 @@ class Subscription {
   ~Subscription() {
     if (thread_.joinable()) {
       const std::uint64_t one = 1;
-      static_cast<void>(write(cancel_, &one, sizeof one));
+      while (write(cancel_, &one, sizeof one) < 0 && errno == EINTR) {
+      }
       thread_.join();
     }
     if (cancel_ >= 0) close(cancel_);

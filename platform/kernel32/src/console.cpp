@@ -18,7 +18,8 @@ int signals[2] = {-1, -1};               // a pipe from the signal handler to th
 void OnSignal(int number) {
   const int saved = errno;
   const auto which = static_cast<unsigned char>(number);
-  static_cast<void>(write(signals[1], &which, 1));
+  // A full pipe already holds a signal to act on.
+  [[maybe_unused]] const ssize_t written = write(signals[1], &which, 1);
   errno = saved;
 }
 

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The x86-64 Windows Installer package as deployment tools use it, under
+# Wine's msiexec in the prefix $WINEPREFIX: an older version (built here
+# from the same files) installs silently; the release's package, installed
+# silently over it, upgrades it: one entry, of the newer version, with the
+# project's address, and the same programs and licence as the zip, with the
+# Start-menu shortcut; removed silently, it leaves no file, folder, shortcut
+# or registry key behind.
+#
+# Usage: windows_msi_test.sh BUILD-DIR   (where tools/release windows-x64 built)
+set -euo pipefail
+build=$(realpath "$1")
+cd "$(dirname "$0")/../.."
+source tools/checks.sh
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+emulator=/usr/lib/wine/wine64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+msi=$(find "$build/release-files" -maxdepth 1 -name '*.msi')
+zip=$(find "$build/release-files" -maxdepth 1 -name '*.zip')
+folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
+# Windows puts a per-machine package's shortcut in the common Start menu;
+# Wine 8's msiexec puts it in the user's.
+menus=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table (64-bit)"
+  "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table (64-bit)")
+shortcut() { [ -f "${menus[0]}/IPv4 Address Table.lnk" ] || [ -f "${menus[1]}/IPv4 Address Table.lnk" ]; }
+uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# entries FIELD: that field of every installed program's entry named ours, one a line.
+entries() {
+  "$emulator" reg query "$uninstall" /s /reg:64 2>/dev/null | tr -d '\r' |
+    awk -v field="$1" '/^HKEY/ { ours = 0 } /DisplayName.*IPv4 Address Table \(64-bit\)/ { ours = 1 }
+                       ours && $1 == field { print $3 }'
+}
+msiexec() { "$emulator" msiexec "$@" /qn && wineserver --wait; }
+
+cmake -DBUILD="$build" -DVERSION=0.0.1 -DOUTPUT="$work/older.msi" -P packaging/windows/make_msi.cmake
+msiexec /i "$("$emulator" winepath -w "$work/older.msi" 2>/dev/null | tr -d '\r')"
+check "the older package installs silently" eval '[ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
+
+msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
+version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/msi.cmake")
+check "the release's package upgrades it: one entry, version $version" test "$(entries DisplayVersion)" = "$version"
+check "the entry gives the project's address" test "$(entries URLInfoAbout)" = https://ipaddrtable.invalid/
+mkdir "$work/zip"
+7zz x -o"$work/zip" "$zip" >/dev/null 2>&1 || 7z x -o"$work/zip" "$zip" >/dev/null
+same_files=true
+for file in bin/ipaddrtable.exe bin/ipaddrtable-cli.exe LICENSE.txt; do
+  cmp -s "$folder/$file" "$(find "$work/zip" -path "*/$file")" || { echo "     $file differs from the zip's"; same_files=false; }
+done
+check "it installs the zip's programs and licence" "$same_files"
+check "and the Start-menu shortcut" shortcut
+
+msiexec /x "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
+check "removed silently, it leaves no file or folder" test ! -e "$folder" -a ! -e "${menus[0]}" -a ! -e "${menus[1]}"
+check "no entry" test -z "$(entries DisplayVersion)"
+check "and no registry key of the publisher's" \
+  eval '! "$emulator" reg query "HKLM\\Software\\The ipaddrtable developers" /reg:64 >/dev/null 2>&1'
+finish

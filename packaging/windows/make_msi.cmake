@@ -1,0 +1,34 @@
+# Builds the Windows Installer package from the files CPack staged for the
+# zip (stripped, and signed where a certificate is given), the same to the
+# byte each time: the files take the commit's time, wixl runs at that time
+# (faketime), and the codes that must change with the version derive from it.
+#
+# cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_msi.cmake
+#   VERSION defaults to the project's (a test builds an older one to upgrade
+#   from); OUTPUT to BUILD-DIR/release-files/<package name>.msi.
+include(${BUILD}/packaging/msi.cmake)  # written at configure time
+if(NOT VERSION)
+  set(VERSION ${project_version})
+endif()
+if(NOT OUTPUT)
+  set(OUTPUT ${BUILD}/release-files/${package_name}.msi)
+endif()
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is not set: tools/release sets it")
+endif()
+set(staged ${BUILD}/release-files/_CPack_Packages/${system_name}/ZIP/${package_name})
+set(work ${BUILD}/msi)
+file(REMOVE_RECURSE ${work})
+file(COPY ${staged}/ DESTINATION ${work}/files)
+execute_process(COMMAND find ${work}/files -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} + COMMAND_ERROR_IS_FATAL ANY)
+string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION}" TYPE SHA1 UPPER)
+string(UUID package_code NAMESPACE ${upgrade_code} NAME "package ${VERSION}" TYPE SHA1 UPPER)
+execute_process(
+  COMMAND faketime @$ENV{SOURCE_DATE_EPOCH} wixl -a ${wixl_arch} -D Version=${VERSION} -D ProductCode=${product_code}
+          -D PackageCode=${package_code} -o ${OUTPUT} ${wxs}
+  WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
+# wixl gives the package a random revision code of its own: the package code replaces it.
+execute_process(COMMAND msibuild ${OUTPUT} -s "${display_name}" "${vendor}" "${template}" "{${package_code}}"
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/sign.sh ${OUTPUT} COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE_RECURSE ${work})
