@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine as a script or a user at a prompt meets
-# them: /? and -? are --help for both; --json of the host's table parses and
+# them: /? and -? are --help for both, and an option they do not take is
+# named; --json of the host's table parses and
 # holds the rows of the text listing; --watch lists the table, ends the
 # listing with its marker line, stays up, and Ctrl+C (SIGINT) ends it with
 # status 0.
@@ -12,11 +13,20 @@ source "$(dirname "$0")/../../tools/checks.sh"
 
 for program in "$cli" "$window"; do
   for asking in "/?" "-?"; do
-    help=$("$emulator" "$program" "$asking" 2>/dev/null | tr -d '\r')
+    help=$("$emulator" "$program" "$asking" 2>/dev/null)
     status=$? answered=false
     [ "$status" -eq 0 ] && [[ "$help" == usage:*--version* ]] && answered=true
     check "$(basename "$program") $asking: the help, status $status" "$answered"
   done
+done
+
+# An option neither program takes is named in what it says (the window
+# program, started without standard streams, shows the same text in a box).
+for program in "$cli" "$window"; do
+  said=$("$emulator" "$program" --verbose 2>&1 >/dev/null)
+  status=$? named=false
+  [ "$status" -eq 2 ] && [[ "$said" == *--verbose*usage:* ]] && named=true
+  check "$(basename "$program") --verbose: named with the usage, status $status" "$named"
 done
 
 # The index, address and mask of each row, one row a line.

@@ -3,7 +3,7 @@
 # Wine's msiexec in the prefix $WINEPREFIX: an older version (built here
 # from the same files) installs silently; the release's package, installed
 # silently over it, upgrades it: one entry, of the newer version, with the
-# project's address, and the same programs and licence as the zip, with the
+# project's address and the install's folder, and the same programs and licence as the zip, with the
 # Start-menu shortcut; removed silently, it leaves no file, folder, shortcut
 # or registry key behind.
 #
@@ -30,7 +30,7 @@ uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 entries() {
   "$emulator" reg query "$uninstall" /s /reg:64 2>/dev/null | tr -d '\r' |
     awk -v field="$1" '/^HKEY/ { ours = 0 } /DisplayName.*IPv4 Address Table \(64-bit\)/ { ours = 1 }
-                       ours && $1 == field { print $3 }'
+                       ours && $1 == field { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
 }
 msiexec() { "$emulator" msiexec "$@" /qn && wineserver --wait; }
 
@@ -42,6 +42,7 @@ msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
 version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/msi.cmake")
 check "the release's package upgrades it: one entry, version $version" test "$(entries DisplayVersion)" = "$version"
 check "the entry gives the project's address" test "$(entries URLInfoAbout)" = https://ipaddrtable.invalid/
+check "and where the install is" test "$(entries InstallLocation)" = 'C:\Program Files\ipaddrtable\'
 mkdir "$work/zip"
 7zz x -o"$work/zip" "$zip" >/dev/null 2>&1 || 7z x -o"$work/zip" "$zip" >/dev/null
 same_files=true
