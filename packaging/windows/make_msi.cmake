@@ -1,7 +1,7 @@
 # Builds the Windows Installer package from the files CPack staged for the
 # zip (stripped, and signed where a certificate is given), the same to the
-# byte each time: the files take the commit's time, wixl runs at that time
-# (faketime), and the codes that must change with the version derive from it.
+# byte each time: the files take the commit's time, wixl runs with the clock
+# stopped at that time (faketime), and the codes that must change with the version derive from it.
 #
 # cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_msi.cmake
 #   VERSION defaults to the project's (a test builds an older one to upgrade
@@ -23,8 +23,12 @@ file(COPY ${staged}/ DESTINATION ${work}/files)
 execute_process(COMMAND find ${work}/files -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} + COMMAND_ERROR_IS_FATAL ANY)
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION}" TYPE SHA1 UPPER)
 string(UUID package_code NAMESPACE ${upgrade_code} NAME "package ${VERSION}" TYPE SHA1 UPPER)
+# A clock stopped at the commit's time: one that started there would have
+# moved on by the time wixl writes it, by however long that took.
+execute_process(COMMAND date -u -d @$ENV{SOURCE_DATE_EPOCH} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE commit_time
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(
-  COMMAND faketime @$ENV{SOURCE_DATE_EPOCH} wixl -a ${wixl_arch} -D Version=${VERSION} -D ProductCode=${product_code}
+  COMMAND env TZ=UTC faketime -f ${commit_time} wixl -a ${wixl_arch} -D Version=${VERSION} -D ProductCode=${product_code}
           -D PackageCode=${package_code} -o ${OUTPUT} ${wxs}
   WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
 # wixl gives the package a random revision code of its own: the package code replaces it.
