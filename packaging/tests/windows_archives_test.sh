@@ -27,6 +27,5 @@ for archive in "$files"/*.exe "$files"/*.zip; do
   done
   check "$name holds the licence" test -n "$(find "$work/out" -name LICENSE.txt)"
 done
-script=$(find "$files/_CPack_Packages" -name project.nsi)
-check "the installer's finish page offers no Run" test -n "$script" -a -z "$(grep -l MUI_FINISHPAGE_RUN "$script")"
+check "the installer's finish page offers no Run" eval '! grep -q MUI_FINISHPAGE_RUN "$(dirname "$0")/../windows/installer.nsi"'
 finish

@@ -7,7 +7,13 @@
 # remove it silently and where the project lives; each installed console program lists what its build's
 # does. Uninstalled silently, the 32-bit install goes and leaves the other
 # whole; then the other goes, and nothing of either is left, not even the
-# publisher's registry key. Installed into a folder of the user's choice
+# publisher's registry key. Installed for the current user (/CurrentUser),
+# each goes into the user's own programs folder, Start menu and registry,
+# beside the install for all users (/AllUsers) of the same architecture; run
+# again without a mode, an installer repairs the install it finds in the mode
+# it has; each uninstaller removes its own install and leaves the other
+# whole; chosen on the installer's first page by hand, the install is the
+# current user's. Installed into a folder of the user's choice
 # (/D=) and run again, an installer repairs that install where it is rather
 # than install a second one that the entry would point at instead. An
 # uninstaller removes the folders its installer made above its own (in a
@@ -21,6 +27,9 @@ x64_installer=$1 x64_cli=$2 x86_installer=$3 x86_cli=$4
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 drive_c=$WINEPREFIX/drive_c
 menus="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+profile="$drive_c/users/$(id -un)"
+user_menus="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+user_programs="$profile/AppData/Local/Programs"
 source "$(dirname "$0")/../../tools/checks.sh"
 started=$(mktemp)
 trap 'rm -f "$started"' EXIT
@@ -30,28 +39,37 @@ menus_written() {
     "$HOME/Desktop" -newer "$started" 2>/dev/null | grep -q .
 }
 
-# The facts of one install: its emulator, folder, shortcut, registry view and uninstall key.
+# The facts of one install, by its bits, and a "u" after them for the
+# current user's: its emulator, folder, shortcut, registry view and entry.
 declare -A emulator folder shortcut view key
-emulator[64]=/usr/lib/wine/wine64 emulator[32]=wine
-folder[64]="$drive_c/Program Files/ipaddrtable" folder[32]="$drive_c/Program Files (x86)/ipaddrtable"
-view[64]=/reg:64 view[32]=/reg:32
-for bits in 64 32; do
-  shortcut[$bits]="$menus/IPv4 Address Table ($bits-bit)/IPv4 Address Table.lnk"
+for install in 64 32 64u 32u; do
+  bits=${install%u}
   arch=$([ "$bits" = 64 ] && echo x64 || echo x86)
-  key[$bits]="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ipaddrtable-windows-$arch"
+  emulator[$install]=$([ "$bits" = 64 ] && echo /usr/lib/wine/wine64 || echo wine)
+  view[$install]=/reg:$bits
+  key[$install]="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ipaddrtable-windows-$arch"
+  if [ "$install" = "$bits" ]; then
+    key[$install]="HKLM\\${key[$install]}"
+    shortcut[$install]="$menus/IPv4 Address Table ($bits-bit)/IPv4 Address Table.lnk"
+  else
+    key[$install]="HKCU\\${key[$install]}"
+    shortcut[$install]="$user_menus/IPv4 Address Table ($bits-bit)/IPv4 Address Table.lnk"
+  fi
 done
+folder[64]="$drive_c/Program Files/ipaddrtable" folder[32]="$drive_c/Program Files (x86)/ipaddrtable"
+folder[64u]="$user_programs/ipaddrtable" folder[32u]="$user_programs/ipaddrtable-x86"
 publisher='HKLM\Software\The ipaddrtable developers'
 
 registered() { "${emulator[64]}" reg query "${key[$1]}" "${view[$1]}" >/dev/null 2>&1; }
-named() { "${emulator[64]}" reg query "${key[$1]}" /v DisplayName "${view[$1]}" 2>/dev/null | grep -q "IPv4 Address Table ($1-bit)"; }
+named() { "${emulator[64]}" reg query "${key[$1]}" /v DisplayName "${view[$1]}" 2>/dev/null | grep -q "IPv4 Address Table (${1%u}-bit)"; }
 publisher_left() { "${emulator[64]}" reg query "$publisher" "${view[$1]}" >/dev/null 2>&1; }
 listing() { "${emulator[$1]}" "$2" | tr -d '\r'; }
-# value BITS NAME: the value NAME of that install's entry.
+# value INSTALL NAME: the value NAME of that install's entry.
 value() {
   "${emulator[64]}" reg query "${key[$1]}" /v "$2" "${view[$1]}" 2>/dev/null | tr -d '\r' |
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
-entry_complete() {  # entry_complete BITS: where, how large, how to remove quietly, the project's address
+entry_complete() {  # entry_complete INSTALL: where, how large, how to remove quietly, the project's address
   local where size kib quietly
   where=$("${emulator[64]}" winepath -w "${folder[$1]}" 2>/dev/null | tr -d '\r')
   size=$(($(value "$1" EstimatedSize))) kib=$(du -sk "${folder[$1]}" | cut -f1) quietly=$(value "$1" QuietUninstallString)
@@ -59,7 +77,7 @@ entry_complete() {  # entry_complete BITS: where, how large, how to remove quiet
   [ "$(value "$1" InstallLocation)" = "$where" ] && [ "$quietly" = "\"$where\\Uninstall.exe\" /S" ] &&
     [ "$size" -gt 0 ] && [ "$size" -le "$kib" ] && [ "$(value "$1" URLInfoAbout)" = https://ipaddrtable.invalid/ ]
 }
-installed() {  # installed BITS: everything of that install is there
+installed() {  # installed INSTALL: everything of that install is there
   test -f "${folder[$1]}/bin/ipaddrtable.exe" -a -f "${folder[$1]}/bin/ipaddrtable-cli.exe" -a \
     -f "${folder[$1]}/LICENSE.txt" -a -f "${shortcut[$1]}" && registered "$1"
 }
@@ -96,6 +114,43 @@ check "the 64-bit uninstaller removes its programs, folder, shortcut and entry" 
 for bits in 64 32; do
   check "no publisher's key is left in the $bits-bit registry" eval '! publisher_left '"$bits"
 done
+
+# For the current user, beside the install for all users.
+"${emulator[64]}" "$x64_installer" /S /AllUsers
+wineserver --wait
+for bits in 64 32; do
+  "${emulator[$bits]}" "$([ "$bits" = 64 ] && echo "$x64_installer" || echo "$x86_installer")" /S /CurrentUser
+  wineserver --wait
+  check "the current user's $bits-bit install is whole: programs, licence, shortcut, entry" installed "${bits}u"
+  check "the current user's $bits-bit entry is named and complete" eval 'named ${bits}u && entry_complete ${bits}u'
+done
+check "and the install for all users stays whole, where it was" \
+  eval 'installed 64 && [ "$(value 64 InstallLocation)" = "C:\Program Files\ipaddrtable" ]'
+check "nothing for all users came of the 32-bit install for the current user" eval '! registered 32 && [ ! -e "${folder[32]}" ]'
+"${emulator[32]}" "$x86_installer" /S
+wineserver --wait
+check "run again without a mode, the 32-bit installer repairs the current user's install" \
+  eval 'installed 32u && ! registered 32 && [ ! -e "${folder[32]}" ]'
+"${emulator[32]}" "$(value 32u QuietUninstallString | sed 's/^"\(.*\)" \/S$/\1/')" /S
+wineserver --wait
+check "the current user's 32-bit uninstaller removes their install, as the entry says" gone 32u
+check "and leaves the others whole" eval 'installed 64u && installed 64'
+"${emulator[64]}" "${folder[64u]}/Uninstall.exe" /S
+wineserver --wait
+check "the current user's 64-bit uninstaller removes theirs, and the programs folder it made" \
+  eval 'gone 64u && [ ! -e "$user_programs" ]'
+check "and leaves the install of its architecture for all users whole" installed 64
+"${emulator[64]}" "${folder[64]}/Uninstall.exe" /S
+wineserver --wait
+check "whose uninstaller removes it" gone 64
+
+# By hand, "Install just for me" on the first page.
+xvfb-run --auto-servernum "$(dirname "$0")/windows_installer_by_hand.sh" "${emulator[64]}" "$x64_installer"
+wineserver --wait
+check "chosen on the first page, the install is the current user's" eval 'installed 64u && ! registered 64'
+"${emulator[64]}" "${folder[64u]}/Uninstall.exe" /S
+wineserver --wait
+check "and its uninstaller removes it" gone 64u
 
 custom="$drive_c/Tools/IPTable"
 mkdir -p "$drive_c/Tools"  # the user's own, empty

@@ -6,7 +6,7 @@
 # cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_msi.cmake
 #   VERSION defaults to the project's (a test builds an older one to upgrade
 #   from); OUTPUT to BUILD-DIR/release-files/<package name>.msi.
-include(${BUILD}/packaging/msi.cmake)  # written at configure time
+include(${BUILD}/packaging/windows_release.cmake)  # written at configure time
 if(NOT VERSION)
   set(VERSION ${project_version})
 endif()
@@ -28,7 +28,7 @@ string(UUID package_code NAMESPACE ${upgrade_code} NAME "package ${VERSION}" TYP
 execute_process(COMMAND date -u -d @$ENV{SOURCE_DATE_EPOCH} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE commit_time
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(
-  COMMAND env TZ=UTC faketime -f ${commit_time} wixl -a ${wixl_arch} -D Version=${VERSION} -D ProductCode=${product_code}
+  COMMAND env TZ=UTC faketime -f ${commit_time} wixl -a ${arch} -D Version=${VERSION} -D ProductCode=${product_code}
           -D PackageCode=${package_code} -o ${OUTPUT} ${wxs}
   WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
 # wixl gives the package a random revision code of its own: the package code replaces it.

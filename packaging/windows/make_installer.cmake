@@ -1,0 +1,50 @@
+# Builds the installer (installer.nsi, with makensis) from the files CPack
+# staged for the zip (stripped, and signed where a certificate is given). No
+# file time goes into it, so two builds are the same to the byte.
+#
+# cmake -DBUILD=BUILD-DIR -P make_installer.cmake
+include(${BUILD}/packaging/windows_release.cmake)  # written at configure time
+set(staged ${BUILD}/release-files/_CPack_Packages/${system_name}/ZIP/${package_name})
+set(work ${BUILD}/installer)
+file(REMOVE_RECURSE ${work})
+
+# The staged files, in an order of their names, installed and then removed
+# by name: the uninstaller removes what the installer put there, nothing
+# else, and then the folders under the install's own, the deepest first.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${staged} ${staged}/*)
+list(SORT entries)
+set(install_files "")
+set(remove_files "")
+set(folders "")
+set(folder "")
+foreach(entry IN LISTS entries)
+  string(REPLACE / \\ windows_entry ${entry})
+  if(IS_DIRECTORY ${staged}/${entry})
+    list(PREPEND folders "  RMDir \"$INSTDIR\\${windows_entry}\"\n")
+    continue()
+  endif()
+  get_filename_component(entry_folder ${entry} DIRECTORY)
+  if(NOT entry_folder STREQUAL folder)
+    set(folder ${entry_folder})
+    string(REPLACE / \\ windows_folder "$INSTDIR/${folder}")
+    string(APPEND install_files "  SetOutPath \"${windows_folder}\"\n")
+  endif()
+  string(APPEND install_files "  File \"${staged}/${entry}\"\n")
+  string(APPEND remove_files "  Delete \"$INSTDIR\\${windows_entry}\"\n")
+endforeach()
+list(JOIN folders "" remove_folders)
+file(WRITE ${work}/files.nsh "!macro InstallFiles\n  SetOutPath \"$INSTDIR\"\n${install_files}!macroend\n"
+                             "!macro RemoveFiles\n${remove_files}${remove_folders}!macroend\n")
+
+if(bits EQUAL 64)
+  set(target amd64-unicode)  # a 64-bit installer, which sees 64-bit Program Files and registry
+else()
+  set(target x86-unicode)
+endif()
+execute_process(
+  COMMAND makensis -V2 -WX "-XTarget ${target}" -DVERSION=${project_version} -DARCH=${arch} -DBITS=${bits}
+          "-DVENDOR=${vendor}" -DHOMEPAGE=${homepage} -DICON=${icon} -DLICENSE=${licence} -DFILE_LIST=${work}/files.nsh
+          -DSIGN=${CMAKE_CURRENT_LIST_DIR}/sign.sh -DOUTFILE=${BUILD}/release-files/${package_name}.exe
+          ${CMAKE_CURRENT_LIST_DIR}/installer.nsi
+  COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE_RECURSE ${work})
