@@ -26,3 +26,5 @@ done
 exec 2>&3
 kill -0 "$installer_pid" 2>/dev/null && { echo "the installer did not end" >&2; kill "$installer_pid"; exit 1; }
 wait "$installer_pid"
+# Wine's own processes let go of the display before it goes.
+wineserver --wait

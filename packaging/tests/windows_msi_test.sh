@@ -39,7 +39,7 @@ msiexec /i "$("$emulator" winepath -w "$work/older.msi" 2>/dev/null | tr -d '\r'
 check "the older package installs silently" eval '[ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
 
 msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
-version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/msi.cmake")
+version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/windows_release.cmake")
 check "the release's package upgrades it: one entry, version $version" test "$(entries DisplayVersion)" = "$version"
 check "the entry gives the project's address" test "$(entries URLInfoAbout)" = https://ipaddrtable.invalid/
 check "and where the install is" test "$(entries InstallLocation)" = 'C:\Program Files\ipaddrtable\'
