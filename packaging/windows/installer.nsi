@@ -10,10 +10,12 @@
 
 !define DISPLAY_NAME "IPv4 Address Table (${BITS}-bit)"
 !define ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-${ARCH}"
-; Per user, the two architectures would otherwise share one folder.
+; Each architecture's folders: per user, the two would otherwise share one.
 !if ${BITS} == 64
+  !define PER_MACHINE_FOLDER "$PROGRAMFILES64\ipaddrtable"
   !define PER_USER_FOLDER ipaddrtable
 !else
+  !define PER_MACHINE_FOLDER "$PROGRAMFILES\ipaddrtable"
   !define PER_USER_FOLDER ipaddrtable-x86
 !endif
 
@@ -82,11 +84,7 @@ Function ChooseFolder
     Return
   ${EndIf}
   ${If} $MultiUser.InstallMode == AllUsers
-    !if ${BITS} == 64
-      StrCpy $INSTDIR "$PROGRAMFILES64\ipaddrtable"
-    !else
-      StrCpy $INSTDIR "$PROGRAMFILES\ipaddrtable"
-    !endif
+    StrCpy $INSTDIR "${PER_MACHINE_FOLDER}"
   ${Else}
     GetKnownFolderPath $INSTDIR {5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}  ; the user's own programs
     ${If} $INSTDIR == ""

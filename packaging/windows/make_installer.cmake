@@ -4,7 +4,6 @@
 #
 # cmake -DBUILD=BUILD-DIR -P make_installer.cmake
 include(${BUILD}/packaging/windows_release.cmake)  # written at configure time
-set(staged ${BUILD}/release-files/_CPack_Packages/${system_name}/ZIP/${package_name})
 set(work ${BUILD}/installer)
 file(REMOVE_RECURSE ${work})
 
@@ -44,7 +43,7 @@ endif()
 execute_process(
   COMMAND makensis -V2 -WX "-XTarget ${target}" -DVERSION=${project_version} -DARCH=${arch} -DBITS=${bits}
           "-DVENDOR=${vendor}" -DHOMEPAGE=${homepage} -DICON=${icon} -DLICENSE=${licence} -DFILE_LIST=${work}/files.nsh
-          -DSIGN=${CMAKE_CURRENT_LIST_DIR}/sign.sh -DOUTFILE=${BUILD}/release-files/${package_name}.exe
+          -DSIGN=${CMAKE_CURRENT_LIST_DIR}/sign.sh -DOUTFILE=${release_files}/${package_name}.exe
           ${CMAKE_CURRENT_LIST_DIR}/installer.nsi
   COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${work})
