@@ -92,10 +92,13 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   std::unique_ptr<RouteSocket> socket;
   AddressView::Outcome addresses = read->addresses.Refresh(socket, read->deadline);
   std::optional<LinkView> links;
+  std::size_t count = 0;
   for (;;) {
     if (addresses == AddressView::Outcome::Failed || addresses == AddressView::Outcome::OutOfMemory)
       return Failure(addresses);
-    const std::size_t count = read->addresses.rows().size();
+    // Measured after every refresh, the last one included, so that the rows
+    // copied below are never more than the caller's block holds.
+    count = read->addresses.rows().size();
     if (count > (std::numeric_limits<ULONG>::max() - kHeaderSize) / sizeof(MIB_IPADDRROW))
       return ERROR_NOT_ENOUGH_MEMORY;
     const auto needed = static_cast<ULONG>(kHeaderSize + count * sizeof(MIB_IPADDRROW));
@@ -104,25 +107,22 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
       kept.Keep(std::move(read), here);
       return ERROR_INSUFFICIENT_BUFFER;
     }
+    // The rows stand beside the links' states only if they held through that dump too.
+    if (links && addresses == AddressView::Outcome::Unchanged) break;
     if (!links) links.emplace();
     if (!links->Refresh(socket, read->deadline)) return ERROR_GEN_FAILURE;
-    // The rows stand beside the links' states only if they held through that dump too.
     addresses = read->addresses.Refresh(socket, read->deadline);
-    if (addresses == AddressView::Outcome::Unchanged) break;
   }
 
-  const std::size_t count = read->addresses.rows().size();
   PrepareToWrite(table, kHeaderSize + count * sizeof(MIB_IPADDRROW));
+  const AddressRows& rows = read->addresses.rows();
   MIB_IPADDRROW* const first = table->table;
-  MIB_IPADDRROW* const last = first + count;
-  MIB_IPADDRROW* out = first;
-  read->addresses.rows().ForEach([&](const MIB_IPADDRROW& row) {
-    *out = row;
-    if (!links->states().Connected(row.dwIndex)) out->wType |= MIB_IPADDR_DISCONNECTED;
-    ++out;
-  });
+  for (std::size_t at = 0; at < count; ++at) {
+    first[at] = rows[at];
+    if (!links->states().Connected(first[at].dwIndex)) first[at].wType |= MIB_IPADDR_DISCONNECTED;
+  }
   if (sorted) {
-    std::stable_sort(first, last,
+    std::stable_sort(first, first + count,
                      [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); });
   }
   table->dwNumEntries = static_cast<DWORD>(count);

@@ -81,6 +81,9 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     current_ = false;
     RememberRows();
   }
+  // Without announcements, only a first dump that found the very rows held
+  // before is no change: one that settled after a second dump read others.
+  bool sameAsBefore = wasCurrent && !news_.joined();
   for (;;) {
     if (DumpWhole(
             socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline) !=
@@ -93,9 +96,10 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     if (outOfMemory_) return Outcome::OutOfMemory;
     if (held) {
       current_ = true;
-      return wasCurrent && !news_.joined() ? Outcome::Unchanged : Outcome::Read;
+      return sameAsBefore ? Outcome::Unchanged : Outcome::Read;
     }
     if (std::chrono::steady_clock::now() >= deadline) return Outcome::Failed;
     RememberRows();
+    sameAsBefore = false;
   }
 }

@@ -1,7 +1,8 @@
 // Preloaded into a program to have the kernel's routing netlink refuse it in
 // one way, named by IPADDRTABLE_REFUSE:
-//   announcements  joining any multicast group fails with EPERM, as in a
-//                  sandbox that allows requests but not listening;
+//   announcements  joining any multicast group, by bind() or by
+//                  NETLINK_ADD_MEMBERSHIP, fails with EPERM, as in a sandbox
+//                  that allows requests but not listening;
 //   answers        requests are taken and never answered;
 //   sockets        a routing socket cannot be opened (other sockets, such as
 //                  the display's, can);
@@ -49,6 +50,10 @@ extern "C" int bind(int fd, const sockaddr* address, socklen_t length) {
 }
 
 extern "C" int setsockopt(int fd, int level, int name, const void* value, socklen_t length) {
+  if (level == SOL_NETLINK && name == NETLINK_ADD_MEMBERSHIP && Refusing("announcements")) {
+    errno = EPERM;
+    return -1;
+  }
   sockaddr_nl address{};
   socklen_t addressLength = sizeof address;
   if (level == SOL_SOCKET && (name == SO_RCVBUF || name == SO_RCVBUFFORCE) && Refusing("room") &&

@@ -10,12 +10,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "dump_requests.h"
@@ -25,6 +29,18 @@
 
 namespace {
 std::atomic<unsigned long> dumpsRequested{0};
+// Run once, as the next dump of the links is asked for: a change made while
+// a read is between its dumps.
+std::function<void()> onLinkDump;
+// While one is in scope, joining announcement groups fails with EPERM, as in
+// a sandbox that allows requests but not listening.
+std::atomic<bool> refusingAnnouncements{false};
+struct RefusedAnnouncements {
+  RefusedAnnouncements() { refusingAnnouncements = true; }
+  ~RefusedAnnouncements() { refusingAnnouncements = false; }
+  RefusedAnnouncements(const RefusedAnnouncements&) = delete;
+  RefusedAnnouncements& operator=(const RefusedAnnouncements&) = delete;
+};
 }  // namespace
 
 // Every request this process sends the kernel goes through here, so that a
@@ -32,12 +48,25 @@ std::atomic<unsigned long> dumpsRequested{0};
 extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flags, const sockaddr* to,
                           socklen_t toLength) {
   if (to != nullptr && to->sa_family == AF_NETLINK && length >= sizeof(nlmsghdr) &&
-      (static_cast<const nlmsghdr*>(data)->nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP)
+      (static_cast<const nlmsghdr*>(data)->nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP) {
     ++dumpsRequested;
+    if (static_cast<const nlmsghdr*>(data)->nlmsg_type == RTM_GETLINK && onLinkDump)
+      std::exchange(onLinkDump, nullptr)();
+  }
   static const auto next =
       reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>(
           dlsym(RTLD_NEXT, "sendto"));
   return next(fd, data, length, flags, to, toLength);
+}
+
+extern "C" int bind(int fd, const sockaddr* address, socklen_t length) {
+  if (refusingAnnouncements && address != nullptr && address->sa_family == AF_NETLINK &&
+      length >= sizeof(sockaddr_nl) && reinterpret_cast<const sockaddr_nl*>(address)->nl_groups != 0) {
+    errno = EPERM;
+    return -1;
+  }
+  static const auto next = reinterpret_cast<int (*)(int, const sockaddr*, socklen_t)>(dlsym(RTLD_NEXT, "bind"));
+  return next(fd, address, length);
 }
 
 namespace {
@@ -191,6 +220,34 @@ TEST_F(KernelTable, WhereAnnouncementsCannotBeJoinedReadsStillSucceedAndAreRight
   for (int read = 0; read < 10; ++read) EXPECT_EQ(BlocksPrintedBy(Refused("announcements")), IprouteBlocks());
 }
 
+// Without announcements a dump is checked against the next; a table that
+// grew while the links were dumped settles on rows other than those the
+// caller made room for, and the fill asks for the room it needs instead of
+// writing past the block.
+TEST_F(KernelTable, WhereAnnouncementsCannotBeJoinedAFillNeverWritesPastItsBlock) {
+  const RefusedAnnouncements refused;
+  Ip("link add i0 type ifb");
+  Ip("address add 192.0.2.1/24 dev i0");
+  ULONG size = 0;
+  ASSERT_EQ(GetIpAddrTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  const ULONG offered = size;
+  constexpr unsigned char kGuard = 0xA5;
+  std::vector<DWORD> block((offered + 4 * sizeof(MIB_IPADDRROW)) / sizeof(DWORD));
+  std::memset(block.data(), kGuard, block.size() * sizeof(DWORD));
+  onLinkDump = [] {
+    Ip("address add 198.51.100.1/24 dev i0");
+    Ip("address add 203.0.113.1/24 dev i0");
+  };
+  const DWORD filled = GetIpAddrTable(reinterpret_cast<PMIB_IPADDRTABLE>(block.data()), &size, FALSE);
+  EXPECT_FALSE(onLinkDump) << "the links were not dumped between the address dumps";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  EXPECT_TRUE(std::all_of(bytes + offered, bytes + block.size() * sizeof(DWORD),
+                          [](unsigned char byte) { return byte == kGuard; }))
+      << "the fill wrote past the " << offered << " bytes it was given";
+  EXPECT_EQ(filled, static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, offered + 2 * sizeof(MIB_IPADDRROW));
+}
+
 // A kernel that never answers: the read ends within its one second, not after
 // a receive timeout of its own.
 TEST_F(KernelTable, AReadThatGetsNoAnswerEndsWithinItsSecond) {
@@ -307,8 +364,19 @@ std::string BatchFile(const std::string& name, const Lines& lines) {
   return path;
 }
 
-// A loop that adds the /32 addresses 203.0.113.1 to .N to a link and
-// deletes them again.
+// `count` /32 addresses: 203.0.113.1 to .254, then 198.51.100.1 to .254,
+// then 192.0.2.2 onwards (192.0.2.1 is left to the tests' own).
+Lines HostAddresses(int count) {
+  Lines addresses;
+  const std::pair<const char*, int> ranges[] = {{"203.0.113.", 1}, {"198.51.100.", 1}, {"192.0.2.", 2}};
+  for (const auto& [network, first] : ranges)
+    for (int host = first; host <= 254 && static_cast<int>(addresses.size()) < count; ++host)
+      addresses.push_back(network + std::to_string(host) + "/32");
+  EXPECT_EQ(static_cast<int>(addresses.size()), count) << "more than the documentation ranges hold";
+  return addresses;
+}
+
+// A loop that adds `addresses` addresses to a link and deletes them again.
 class Churn : public ShellLoop {
  public:
   Churn(const std::string& link, int addresses) : ShellLoop(Loop(link, addresses)) {}
@@ -316,13 +384,52 @@ class Churn : public ShellLoop {
  private:
   static std::string Loop(const std::string& link, int addresses) {
     Lines adds, deletes;
-    for (int host = 1; host <= addresses; ++host) {
-      adds.push_back("address add 203.0.113." + std::to_string(host) + "/32 dev " + link);
-      deletes.push_back("address del 203.0.113." + std::to_string(host) + "/32 dev " + link);
+    for (const std::string& address : HostAddresses(addresses)) {
+      adds.push_back("address add " + address + " dev " + link);
+      deletes.push_back("address del " + address + " dev " + link);
     }
     return "ip -force -batch " + BatchFile("churn-add", adds) + "; ip -force -batch " + BatchFile("churn-del", deletes);
   }
 };
+
+// Where announcements cannot be joined, the console program reads a table
+// that grows and shrinks under every read: each read is the table or says
+// it cannot read it, and none dies.
+TEST_F(KernelTable, WhereAnnouncementsCannotBeJoinedReadsOfAGrowingTableAreWholeOrSayTheyCannot) {
+  Ip("link add g0 type veth peer name g1");
+  Ip("link set g0 up");
+  Ip("link set g1 up");
+  Ip("address add 192.0.2.1/24 dev g0");
+  const Churn churn("g0", 700);
+  ASSERT_TRUE(churn.Running());
+  const Lines fixed = ListingOf({MIB_IPADDRROW{Address("192.0.2.1"), if_nametoindex("g0"), Mask(24), 0, 65535, 0,
+                                               MIB_IPADDR_PRIMARY}});
+  int whole = 0, cannot = 0, died = 0;
+  for (int read = 0; read < 100; ++read) {
+    int status = -1;
+    const std::string said = Output(Refused("announcements") + " 2>&1", &status);
+    if (status == 1 && said == std::string(IPADDRTABLE_CLI) + ": cannot read the IPv4 address table\n") {
+      ++cannot;
+      continue;
+    }
+    if (status != 0) {
+      ++died;
+      continue;
+    }
+    Lines lines;
+    std::istringstream in(said);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size() % 7, 0u);
+    int fixedBlocks = 0;
+    for (std::size_t block = 0; block < lines.size(); block += 7)
+      fixedBlocks += std::equal(fixed.begin(), fixed.end(), lines.begin() + static_cast<long>(block));
+    EXPECT_EQ(fixedBlocks, 1) << "the address that stayed is not there once";
+    ++whole;
+  }
+  std::printf("of 100 reads: %d whole listings, %d said they cannot read, %d died\n", whole, cannot, died);
+  EXPECT_EQ(died, 0) << "reads that neither listed the table nor said they cannot";
+}
+
 
 // Under constant change, every snapshot is whole or there is none, and a
 // table that grew between the size probe and the fill is read again: only a
