@@ -10,6 +10,9 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "json_listing.h"
 #include "standard_output.h"
@@ -35,17 +38,21 @@ struct Format {
   bool endMarker = false;
 };
 
-// Writes one listing; false, said on standard error, when standard output did not take it.
-bool Print(const MIB_IPADDRTABLE& table, Format format) {
-  StandardOutput out;
+// Hands one listing to `out`, in pieces.
+template <typename Sink>
+void Render(const MIB_IPADDRTABLE& table, Format format, Sink& out) {
   if (format.json) {
     InterfaceNames names;
     ListIpAddrTableAsJson(table, names, [&](std::string_view text) { out.Append(text); });
   } else {
-    StandardOutputLines lines(out);
+    SinkLines lines(out);
     ListIpAddrTable(table, lines);
     if (format.endMarker) lines.Add("--");
   }
+}
+
+// False, said on standard error, when standard output did not take all of it.
+bool Flushed(StandardOutput& out) {
   if (out.Flush()) return true;
   std::fprintf(stderr, "%s: cannot write to standard output: %s\n", programName, std::strerror(errno));
   return false;
@@ -57,7 +64,9 @@ int PrintOnce(Format format) {
     std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", programName);
     return 1;
   }
-  return Print(*table, format) ? 0 : 1;
+  StandardOutput out;
+  Render(*table, format, out);
+  return Flushed(out) ? 0 : 1;
 }
 
 }  // namespace
@@ -75,7 +84,18 @@ int main(int argc, char** argv) {
   try {
     if (!watch) return PrintOnce(format);
     format.endMarker = true;
-    return Watch([&](const MIB_IPADDRTABLE& table) { return Print(table, format); }, programName);
+    return Watch(
+        [&](const MIB_IPADDRTABLE& table) {
+          TextSink listing;
+          Render(table, format, listing);
+          return std::move(listing.text);
+        },
+        [](std::string_view listing) {
+          StandardOutput out;
+          out.Append(listing);
+          return Flushed(out);
+        },
+        programName);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", programName);
     return 1;

@@ -1,7 +1,8 @@
-// Standard output, gathered into large writes.
+// Standard output, gathered into large writes; and line lists that write
+// to it or to memory.
 #pragma once
 
-#include <formkit/strings.h>
+#include <line_list.h>
 
 #include <cstddef>
 #include <string>
@@ -27,10 +28,18 @@ class StandardOutput {
   std::string pending_;
 };
 
-// A line list whose lines go to standard output.
-class StandardOutputLines final : public TStrings {
+// Text gathered in memory, to be compared before it is written.
+struct TextSink {
+  void Append(std::string_view piece) { text.append(piece); }
+  std::string text;
+};
+
+// A line list whose lines go to `Sink` (StandardOutput or TextSink), each
+// ended by a newline.
+template <typename Sink>
+class SinkLines final : public TStrings {
  public:
-  explicit StandardOutputLines(StandardOutput& out) : out_(out) {}
+  explicit SinkLines(Sink& out) : out_(out) {}
 
   int Add(std::string_view S) override {
     out_.Append(S);
@@ -39,6 +48,6 @@ class StandardOutputLines final : public TStrings {
   }
 
  private:
-  StandardOutput& out_;
+  Sink& out_;
   int count_ = 0;
 };

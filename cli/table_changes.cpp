@@ -4,43 +4,77 @@
 #include <ws2ipdef.h>
 #include <iphlpapi.h>
 
-#include <atomic>
+#include <cstdlib>
 
 namespace {
 
-// The watch a console's control event stops: there is one at a time.
-std::atomic<TableChanges*> watching{nullptr};
+using namespace std::chrono_literals;
+
+// How long a stop lets a listing under way reach its reader.
+constexpr auto kLastWrite = 200ms;
+
+// The watch a console's control event stops: there is one at a time. The
+// mutex keeps a control event from reaching a watch that is going away.
+std::mutex watchingMutex;
+TableChanges* watching = nullptr;
 
 VOID WINAPI OnAddressChange(PVOID changes, PMIB_UNICASTIPADDRESS_ROW, MIB_NOTIFICATION_TYPE) {
   static_cast<TableChanges*>(changes)->Notice(false);
 }
 
+VOID WINAPI OnInterfaceChange(PVOID changes, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE) {
+  static_cast<TableChanges*>(changes)->Notice(false);
+}
+
 BOOL WINAPI OnControl(DWORD) {
-  if (TableChanges* watch = watching) watch->Notice(true);
+  const std::lock_guard lock(watchingMutex);
+  if (watching != nullptr) watching->Notice(true);
   return TRUE;
 }
 
 }  // namespace
 
 TableChanges::TableChanges() {
-  watching = this;
+  {
+    const std::lock_guard lock(watchingMutex);
+    watching = this;
+  }
   SetConsoleCtrlHandler(OnControl, TRUE);
-  if (NotifyUnicastIpAddressChange(AF_INET, OnAddressChange, this, FALSE, &notification_) != NO_ERROR)
-    notification_ = nullptr;
+  if (NotifyUnicastIpAddressChange(AF_INET, OnAddressChange, this, FALSE, &addresses_) != NO_ERROR)
+    addresses_ = nullptr;
+  if (NotifyIpInterfaceChange(AF_INET, OnInterfaceChange, this, FALSE, &interfaces_) != NO_ERROR)
+    interfaces_ = nullptr;
 }
 
 TableChanges::~TableChanges() {
-  if (notification_ != nullptr) CancelMibChangeNotify2(notification_);
+  for (const HANDLE notification : {addresses_, interfaces_})
+    if (notification != nullptr) CancelMibChangeNotify2(notification);
   SetConsoleCtrlHandler(OnControl, FALSE);
+  const std::lock_guard lock(watchingMutex);
   watching = nullptr;
 }
 
 void TableChanges::Notice(bool stop) {
-  {
-    const std::lock_guard lock(mutex_);
-    (stop ? stopped_ : changed_) = true;
-  }
+  std::unique_lock lock(mutex_);
+  (stop ? stopped_ : changed_) = true;
   woken_.notify_one();
+  // Nothing but the end of the process stops a write that waits on its
+  // reader; what has not gone out by then is cut, without the listing's end.
+  if (stop && !written_.wait_for(lock, kLastWrite, [this] { return !writing_; })) std::_Exit(0);
+}
+
+TableChanges::Writing::Writing(TableChanges& changes) : changes_(changes) {
+  const std::lock_guard lock(changes_.mutex_);
+  allowed_ = !changes_.stopped_;
+  changes_.writing_ = allowed_;
+}
+
+TableChanges::Writing::~Writing() {
+  {
+    const std::lock_guard lock(changes_.mutex_);
+    changes_.writing_ = false;
+  }
+  changes_.written_.notify_all();
 }
 
 TableChanges::Wake TableChanges::WaitUntil(Clock::time_point until) {

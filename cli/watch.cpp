@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
-#include <tuple>
-#include <vector>
+#include <optional>
+#include <utility>
 
 #include "ReadIpAddrTable.h"
 #include "table_changes.h"
@@ -21,40 +21,35 @@ constexpr auto kLongestWait = 1s;
 // Where the platform notifies no changes, the table is read this often.
 constexpr auto kPollInterval = 1s;
 
-bool SameRows(const MIB_IPADDRTABLE& table, const std::vector<MIB_IPADDRROW>& listed) {
-  const auto fields = [](const MIB_IPADDRROW& row) {
-    return std::tie(row.dwIndex, row.dwAddr, row.dwMask, row.dwBCastAddr, row.dwReasmSize, row.wType);
-  };
-  return table.dwNumEntries == listed.size() &&
-         std::equal(listed.begin(), listed.end(), table.table,
-                    [&](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return fields(a) == fields(b); });
-}
-
-IpAddrTable Read(const char* program) {
+// The table's listing as `render` makes it; nothing, said on standard
+// error, when the table cannot be read or there is no room for it.
+std::optional<std::string> Listing(const std::function<std::string(const MIB_IPADDRTABLE&)>& render,
+                                   const char* program) {
   try {
-    if (IpAddrTable table = ReadIpAddrTable()) return table;
+    if (const IpAddrTable table = ReadIpAddrTable()) return render(*table);
     std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", program);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", program);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace
 
-int Watch(const std::function<bool(const MIB_IPADDRTABLE&)>& list, const char* program) {
+int Watch(const std::function<std::string(const MIB_IPADDRTABLE&)>& render,
+          const std::function<bool(std::string_view)>& write, const char* program) {
   TableChanges changes;
-  std::vector<MIB_IPADDRROW> listed;
-  bool any = false;
+  std::optional<std::string> written;
   for (;;) {
-    const IpAddrTable table = Read(program);
-    if (table && (!any || !SameRows(*table, listed))) {
-      if (!list(*table)) return 1;
-      listed.assign(table->table, table->table + table->dwNumEntries);
-      any = true;
+    std::optional<std::string> listing = Listing(render, program);
+    if (listing && listing != written) {
+      const TableChanges::Writing writing(changes);
+      if (!writing.allowed()) return 0;
+      if (!write(*listing)) return 1;
+      written = std::move(listing);
     }
     // A table that could not be read is tried again in a while, change or not.
-    const bool poll = !changes.notified() || !table;
+    const bool poll = !changes.notified() || !listing;
     const TableChanges::Wake wake = changes.WaitUntil(poll ? Clock::now() + kPollInterval : Clock::time_point::max());
     if (wake == TableChanges::Wake::Stopped) return 0;
     if (wake == TableChanges::Wake::TimedOut) continue;

@@ -6,10 +6,14 @@
 #include <iphlpapi.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
-// Hands `list` the table now and again each time it differs from the last
-// one listed, once it has been still for a moment, until a console's control
-// event (Ctrl+C, SIGINT, SIGTERM): then 0. A table that cannot be read is a
-// line on standard error, and the watch goes on. `list` writes one listing
-// and says whether standard output took it; when it did not, 1.
-int Watch(const std::function<bool(const MIB_IPADDRTABLE&)>& list, const char* program);
+// Renders the table now and again after each change, once it has been
+// still for a moment, and writes each rendering that differs from the last
+// one written, until a console's control event (Ctrl+C, SIGINT, SIGTERM):
+// then 0. A table that cannot be read, or memory that runs out, is a line on
+// standard error, and the watch goes on. `write` says whether standard
+// output took the listing; when it did not, 1.
+int Watch(const std::function<std::string(const MIB_IPADDRTABLE&)>& render,
+          const std::function<bool(std::string_view)>& write, const char* program);

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
-#include <formkit/strings.h>
+#include <line_list.h>
 
 // Appends seven lines per row, in the snapshot's order: an empty line, then
 // the row's index, address, mask, broadcast value, reassembly size and type.

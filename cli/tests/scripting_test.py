@@ -2,13 +2,15 @@
 """The console program as scripts use it, against the kernel in a network
 namespace of its own: --json names every row as `ip -j` does, the same bytes
 under every locale; --watch lists once per burst of changes, the last listing
-is the table, it sleeps between bursts, it lists again after announcements
-were lost, and SIGINT and SIGTERM end it with status 0.
+is the table, it sleeps between bursts, it lists again when a link loses its
+carrier or its name, and after announcements were lost, and SIGINT and SIGTERM end it with status 0 at once, also while
+its reader does not read.
 
 Usage: scripting_test.py CLI KERNEL_REFUSALS (needs root; exits 77 to skip
 without it, unless IPADDRTABLE_REQUIRE_NETNS is set). An empty
 KERNEL_REFUSALS skips the lost announcements, for a build whose own
 setsockopt no preloaded library can replace."""
+import fcntl
 import json
 import os
 import select
@@ -156,6 +158,75 @@ class Scripting(unittest.TestCase):
             ip("address", "del", "198.51.100.99/32", "dev", "a0")
             watch.close()
 
+    def test_watch_lists_again_when_a_link_loses_its_carrier_or_is_renamed(self):
+        ip("link", "add", "x0", "type", "veth", "peer", "name", "x1")
+        ip("link", "set", "x0", "up")
+        ip("link", "set", "x1", "up")
+        ip("address", "add", "198.51.100.60/32", "dev", "x0")
+        watch = Watch("--json")
+        try:
+            def row():
+                listing = watch.line(3)
+                self.assertIsNotNone(listing, "the change was not listed")
+                return next(r for r in json.loads(listing) if r["local"] == "198.51.100.60")
+
+            self.assertNotIn("MIB_IPADDR_DISCONNECTED", row()["typenames"])
+            ip("link", "set", "x1", "down")
+            self.assertIn("MIB_IPADDR_DISCONNECTED", row()["typenames"])
+            ip("link", "set", "x0", "name", "renamed0")
+            self.assertEqual(row()["ifname"], "renamed0")
+            self.assertEqual(watch.end(signal.SIGTERM), 0)
+        finally:
+            watch.close()
+            subprocess.run(["ip", "link", "del", "x0"], stderr=subprocess.DEVNULL)
+            subprocess.run(["ip", "link", "del", "renamed0"], stderr=subprocess.DEVNULL)
+
+    def test_a_watch_whose_reader_does_not_read_ends_at_once_on_a_signal(self):
+        page = os.sysconf("SC_PAGE_SIZE")
+        for number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=number.name):
+                watch = Watch()
+                try:
+                    # The least pipe there is, which the first listing
+                    # after 100 more addresses outgrows.
+                    fcntl.fcntl(watch.process.stdout, fcntl.F_SETPIPE_SZ, page)
+                    ip("link", "add", "s0", "type", "ifb")
+                    ip_batch([f"address add 203.0.113.{host}/32 dev s0" for host in range(100, 200)])
+                    deadline = time.monotonic() + 5
+                    while not self.waits_on_its_reader(watch) and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    self.assertTrue(self.waits_on_its_reader(watch), "the watch never filled the pipe")
+                    started = time.monotonic()
+                    watch.process.send_signal(number)
+                    self.assertEqual(watch.process.wait(timeout=5), 0)
+                    self.assertLess(time.monotonic() - started, 1, "measured loosely: the bound is 200 ms")
+                finally:
+                    watch.close()
+                    subprocess.run(["ip", "link", "del", "s0"])
+
+    @staticmethod
+    def waits_on_its_reader(watch):
+        """The watch's main thread sleeps in a write to its pipe."""
+        with open(f"/proc/{watch.process.pid}/wchan") as wchan:
+            return "pipe_write" in wchan.read()
+
+    @unittest.skipUnless(REFUSALS, "no preloaded poll can fail in this build")
+    def test_a_failed_wait_for_announcements_does_not_end_the_notices(self):
+        watch = Watch("--json", env=dict(os.environ, LD_PRELOAD=REFUSALS, IPADDRTABLE_REFUSE="waits"))
+        try:
+            self.assertIsNotNone(watch.line(5))
+            time.sleep(4)  # past the failed waits, each a second apart
+            ip("address", "add", "198.51.100.98/32", "dev", "a0")
+            listing = watch.line(3)
+            while (later := watch.line(1)) is not None:
+                listing = later
+            self.assertIsNotNone(listing, "the change was not listed")
+            self.assertEqual(ip_names(json.loads(listing)), iproute_rows())
+            self.assertEqual(watch.end(signal.SIGINT), 0)
+        finally:
+            watch.close()
+            ip("address", "del", "198.51.100.98/32", "dev", "a0")
+
     @unittest.skipUnless(REFUSALS, "no preloaded setsockopt can shrink this build's queue")
     def test_lost_announcements_still_give_a_whole_listing(self):
         watch = Watch("--json", env=dict(os.environ, LD_PRELOAD=REFUSALS, IPADDRTABLE_REFUSE="room"))
@@ -165,7 +236,8 @@ class Scripting(unittest.TestCase):
             # announced into its queue of a few messages.
             watch.process.send_signal(signal.SIGSTOP)
             ip("link", "add", "c0", "type", "ifb")
-            ip_batch([f"address add 10.9.{host // 250}.{host % 250 + 1}/32 dev c0" for host in range(1000)])
+            ip_batch([f"address add 203.0.113.{host % 250 + 1} peer 198.51.100.{host // 250}/32 dev c0"
+                      for host in range(1000)])
             sockets = {os.readlink(f"/proc/{watch.process.pid}/fd/{fd}")
                        for fd in os.listdir(f"/proc/{watch.process.pid}/fd")}
             with open("/proc/net/netlink") as netlink:

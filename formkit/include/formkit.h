@@ -11,4 +11,4 @@
 #include <formkit/layout.h>
 #include <formkit/memo.h>
 #include <formkit/panel.h>
-#include <formkit/strings.h>
+#include <line_list.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <formkit/control.h>
-#include <formkit/strings.h>
+#include <line_list.h>
 
 #include <memory>
 #include <string>

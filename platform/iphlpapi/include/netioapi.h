@@ -1,4 +1,4 @@
-// Interface aliases and address-change notifications of the IP Helper API,
+// Interface aliases and address and interface change notifications of the IP Helper API,
 // for Linux hosts, with the contracts the platform publishes. <iphlpapi.h>
 // includes it, as there.
 #pragma once
@@ -44,6 +44,18 @@ typedef enum _MIB_NOTIFICATION_TYPE {
 using PUNICAST_IPADDRESS_CHANGE_CALLBACK = VOID(WINAPI*)(PVOID CallerContext, PMIB_UNICASTIPADDRESS_ROW Row,
                                                          MIB_NOTIFICATION_TYPE NotificationType);
 
+// The fields a link's announcement gives; the platform's others (router
+// discovery, metrics, offloads) are not declared, since nothing here fills them.
+typedef struct _MIB_IPINTERFACE_ROW {
+  ADDRESS_FAMILY Family;
+  NET_LUID InterfaceLuid;
+  NET_IFINDEX InterfaceIndex;
+  BOOLEAN Connected;
+} MIB_IPINTERFACE_ROW, *PMIB_IPINTERFACE_ROW;
+
+using PIPINTERFACE_CHANGE_CALLBACK = VOID(WINAPI*)(PVOID CallerContext, PMIB_IPINTERFACE_ROW Row,
+                                                   MIB_NOTIFICATION_TYPE NotificationType);
+
 // NO_ERROR and the interface's LUID; ERROR_FILE_NOT_FOUND for no interface.
 NETIO_STATUS WINAPI ConvertInterfaceIndexToLuid(NET_IFINDEX InterfaceIndex, PNET_LUID InterfaceLuid);
 
@@ -62,4 +74,11 @@ NETIO_STATUS WINAPI ConvertInterfaceLuidToAlias(const NET_LUID* InterfaceLuid, P
 NETIO_STATUS WINAPI NotifyUnicastIpAddressChange(ADDRESS_FAMILY Family, PUNICAST_IPADDRESS_CHANGE_CALLBACK Callback,
                                                  PVOID CallerContext, BOOLEAN InitialNotification,
                                                  HANDLE* NotificationHandle);
+// The same for the family's interfaces: here a link that comes or goes, or
+// whose name or connection (up, with a carrier) changes; other changes of a
+// link are told once, the first time one is heard of it.
+NETIO_STATUS WINAPI NotifyIpInterfaceChange(ADDRESS_FAMILY Family, PIPINTERFACE_CHANGE_CALLBACK Callback,
+                                            PVOID CallerContext, BOOLEAN InitialNotification,
+                                            HANDLE* NotificationHandle);
+// Ends either kind of notification.
 NETIO_STATUS WINAPI CancelMibChangeNotify2(HANDLE NotificationHandle);

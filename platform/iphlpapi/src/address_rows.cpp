@@ -9,19 +9,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <tuple>
+
+#include "attributes.h"
 
 namespace {
 
 // The IPv4 stack reassembles datagrams up to the largest the header can describe.
 constexpr DWORD kReassemblySize = 65535;
-
-struct AddressAttributes {
-  const nlattr* address = nullptr;
-  const nlattr* local = nullptr;
-  const nlattr* broadcast = nullptr;
-  std::uint32_t flags = 0;
-};
 
 DWORD NetworkOrder(const nlattr* attribute) {
   DWORD value;
@@ -33,36 +29,10 @@ DWORD MaskOfPrefix(unsigned prefixLength) {
   return prefixLength == 0 ? 0 : htonl(~std::uint32_t{0} << (32 - prefixLength));
 }
 
-// Reads the attributes this table uses, each checked for its length; the
-// others are skipped. False when any attribute, or the run of them, is malformed.
-bool ReadAttributes(const nlmsghdr* message, AddressAttributes& out) {
-  const auto* end = static_cast<const char*>(mnl_nlmsg_get_payload_tail(message));
-  auto* attribute = static_cast<const nlattr*>(mnl_nlmsg_get_payload_offset(message, sizeof(ifaddrmsg)));
-  for (; mnl_attr_ok(attribute, static_cast<int>(end - reinterpret_cast<const char*>(attribute)));
-       attribute = mnl_attr_next(attribute)) {
-    const nlattr** slot = nullptr;
-    switch (mnl_attr_get_type(attribute)) {
-      case IFA_ADDRESS:
-        slot = &out.address;
-        break;
-      case IFA_LOCAL:
-        slot = &out.local;
-        break;
-      case IFA_BROADCAST:
-        slot = &out.broadcast;
-        break;
-      case IFA_FLAGS:
-        if (mnl_attr_validate(attribute, MNL_TYPE_U32) < 0) return false;
-        out.flags = mnl_attr_get_u32(attribute);
-        continue;
-      default:
-        continue;
-    }
-    if (mnl_attr_validate(attribute, MNL_TYPE_U32) < 0) return false;
-    *slot = attribute;
-  }
-  return reinterpret_cast<const char*>(attribute) == end;
-}
+// The attributes this table reads, each a 32-bit value.
+constexpr AttributeRule kAddressAttributes[] = {
+    {IFA_ADDRESS, MNL_TYPE_U32}, {IFA_LOCAL, MNL_TYPE_U32}, {IFA_BROADCAST, MNL_TYPE_U32}, {IFA_FLAGS, MNL_TYPE_U32}};
+enum AddressAttribute { kAddress, kLocal, kBroadcast, kFlags };
 
 WORD TypeOf(std::uint32_t flags) {
   WORD type = 0;
@@ -80,19 +50,20 @@ AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
   if (header->ifa_family != AF_INET) return AddressMessage::NotIpv4;
   if (header->ifa_prefixlen > 32) return AddressMessage::Malformed;
 
-  AddressAttributes attributes;
-  attributes.flags = header->ifa_flags;  // IFA_FLAGS, where present, extends these
-  if (!ReadAttributes(message, attributes)) return AddressMessage::Malformed;
+  const nlattr* attributes[std::size(kAddressAttributes)];
+  if (!FindAttributes(message, sizeof(ifaddrmsg), kAddressAttributes, attributes)) return AddressMessage::Malformed;
+  // IFA_FLAGS, where present, extends the header's byte.
+  const std::uint32_t flags = attributes[kFlags] != nullptr ? mnl_attr_get_u32(attributes[kFlags]) : header->ifa_flags;
   // On a point-to-point link IFA_ADDRESS is the peer's; IFA_LOCAL is ours.
-  const nlattr* address = attributes.local != nullptr ? attributes.local : attributes.address;
+  const nlattr* address = attributes[kLocal] != nullptr ? attributes[kLocal] : attributes[kAddress];
   if (address == nullptr) return AddressMessage::Malformed;
   row = MIB_IPADDRROW{NetworkOrder(address),
                       header->ifa_index,
                       MaskOfPrefix(header->ifa_prefixlen),
-                      attributes.broadcast != nullptr ? NetworkOrder(attributes.broadcast) : 0,
+                      attributes[kBroadcast] != nullptr ? NetworkOrder(attributes[kBroadcast]) : 0,
                       kReassemblySize,
                       0,
-                      TypeOf(attributes.flags)};
+                      TypeOf(flags)};
   return AddressMessage::Row;
 }
 

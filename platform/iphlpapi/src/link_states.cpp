@@ -9,36 +9,40 @@
 #include <optional>
 #include <utility>
 
+#include "attributes.h"
 #include "dump_requests.h"
 
 namespace {
 
-// The message's link, or nothing when it is malformed.
-std::optional<LinkStates::Link> ReadLink(const nlmsghdr* message) {
+bool ByIndex(const LinkStates::Link& link, DWORD wanted) { return link.index < wanted; }
+
+}  // namespace
+
+std::optional<LinkStates::Link> LinkStates::Read(const nlmsghdr* message) {
   if (mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg)) return std::nullopt;
   const auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
+  static constexpr AttributeRule kName[] = {{IFLA_IFNAME, MNL_TYPE_STRING}};
+  const nlattr* name[1];
+  if (!FindAttributes(message, sizeof(ifinfomsg), kName, name)) return std::nullopt;
   LinkStates::Link link{static_cast<DWORD>(header->ifi_index), header->ifi_flags, {}};
-  const auto* end = static_cast<const char*>(mnl_nlmsg_get_payload_tail(message));
-  auto* attribute = static_cast<const nlattr*>(mnl_nlmsg_get_payload_offset(message, sizeof(ifinfomsg)));
-  for (; mnl_attr_ok(attribute, static_cast<int>(end - reinterpret_cast<const char*>(attribute)));
-       attribute = mnl_attr_next(attribute)) {
-    if (mnl_attr_get_type(attribute) != IFLA_IFNAME) continue;
-    const auto* name = static_cast<const char*>(mnl_attr_get_payload(attribute));
-    link.name.assign(name, strnlen(name, mnl_attr_get_payload_len(attribute)));
+  if (name[0] != nullptr) {
+    const auto* text = static_cast<const char*>(mnl_attr_get_payload(name[0]));
+    link.name.assign(text, strnlen(text, mnl_attr_get_payload_len(name[0])));
   }
   return link;
 }
 
-bool ByIndex(const LinkStates::Link& link, DWORD wanted) { return link.index < wanted; }
-
-}  // namespace
+bool LinkStates::Connected(const Link& link) {
+  constexpr unsigned kLive = IFF_UP | IFF_RUNNING;
+  return (link.flags & kLive) == kLive;
+}
 
 int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
   auto& states = *static_cast<LinkStates*>(context);
   if (message->nlmsg_type != RTM_NEWLINK) return MNL_CB_OK;
   // No exception may cross libmnl's C frames.
   try {
-    std::optional<Link> link = ReadLink(message);
+    std::optional<Link> link = Read(message);
     if (!link) return MNL_CB_ERROR;
     states.links_.push_back(std::move(*link));
   } catch (const std::bad_alloc&) {
@@ -51,7 +55,7 @@ int LinkStates::OnLinkAnnouncement(const nlmsghdr* message, void* context) {
   auto& links = static_cast<LinkStates*>(context)->links_;
   if (message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK) return MNL_CB_OK;
   try {
-    std::optional<Link> link = ReadLink(message);
+    std::optional<Link> link = Read(message);
     if (!link) return MNL_CB_ERROR;
     const auto at = std::lower_bound(links.begin(), links.end(), link->index, ByIndex);
     const bool held = at != links.end() && at->index == link->index;
@@ -83,9 +87,8 @@ const LinkStates::Link* LinkStates::Find(DWORD index) const {
 }
 
 bool LinkStates::Connected(DWORD index) const {
-  constexpr unsigned kLive = IFF_UP | IFF_RUNNING;
   const Link* link = Find(index);
-  return link != nullptr && (link->flags & kLive) == kLive;
+  return link != nullptr && Connected(*link);
 }
 
 const std::string* LinkStates::Name(DWORD index) const {

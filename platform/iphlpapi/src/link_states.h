@@ -36,6 +36,11 @@ class LinkStates {
     unsigned flags;
     std::string name;
   };
+  // The link an RTM_NEWLINK or RTM_DELLINK message describes, or nothing
+  // when the message is malformed.
+  static std::optional<Link> Read(const nlmsghdr* message);
+  // Up, with a carrier.
+  static bool Connected(const Link& link);
 
  private:
   const Link* Find(DWORD index) const;

@@ -7,11 +7,16 @@
 //   sockets        a routing socket cannot be opened (other sockets, such as
 //                  the display's, can);
 //   room           a routing socket's receive queue is held to the kernel's
-//                  least, so that a burst of announcements overflows it.
+//                  least, so that a burst of announcements overflows it;
+//   waits          the first three waits on two descriptors at once (as a
+//                  change notification waits on its announcements and its
+//                  cancel) fail with ENOMEM.
 #include <dlfcn.h>
 #include <linux/netlink.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,4 +75,13 @@ extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flag
   if (ToNetlink(to) && Refusing("answers")) return static_cast<ssize_t>(length);
   return Next<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>("sendto")(
       fd, data, length, flags, to, toLength);
+}
+
+extern "C" int poll(pollfd* fds, nfds_t count, int timeout) {
+  static std::atomic<int> refused{0};
+  if (count == 2 && Refusing("waits") && refused.fetch_add(1) < 3) {
+    errno = ENOMEM;
+    return -1;
+  }
+  return Next<int (*)(pollfd*, nfds_t, int)>("poll")(fds, count, timeout);
 }

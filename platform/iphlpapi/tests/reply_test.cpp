@@ -261,6 +261,45 @@ Message Link(std::uint16_t type, int index, unsigned flags) {
   return message;
 }
 
+// A link's attributes are walked by the rule an address's are: each that is
+// read is checked for its kind, and together they end where the payload does.
+TEST(LinkStates, ReadsTheNameAndRefusesAttributesThatDoNotEndWithThePayload) {
+  struct Case {
+    const char* name;
+    std::function<void(nlmsghdr*)> mutate;
+    ReplyStatus status;
+  };
+  const Case cases[] = {
+      {"well formed", [](nlmsghdr*) {}, ReplyStatus::Done},
+      {"two bytes after the last attribute",
+       [](nlmsghdr* m) {
+         std::memset(static_cast<char*>(mnl_nlmsg_get_payload_tail(m)), 0, 2);
+         m->nlmsg_len += 2;
+       },
+       ReplyStatus::Failed},
+      {"the name cut short",
+       [](nlmsghdr* m) {
+         auto* name = static_cast<nlattr*>(mnl_nlmsg_get_payload_offset(m, sizeof(ifinfomsg)));
+         name->nla_len = sizeof(nlattr);  // no characters at all
+       },
+       ReplyStatus::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message link = Link(RTM_NEWLINK, 3, IFF_UP | IFF_RUNNING), done = Done();
+    mnl_attr_put_strz(link.get(), IFLA_IFNAME, "a0");
+    c.mutate(link.get());
+    LinkStates states;
+    const auto datagram = Datagram({link.get(), done.get()});
+    ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
+              c.status);
+    if (c.status != ReplyStatus::Done) continue;
+    states.Seal();
+    ASSERT_NE(states.Name(3), nullptr);
+    EXPECT_EQ(*states.Name(3), "a0");
+  }
+}
+
 TEST(LinkStates, ConnectedOnlyWhenUpAndRunning) {
   Message up = Link(RTM_NEWLINK, 3, IFF_UP | IFF_RUNNING), noCarrier = Link(RTM_NEWLINK, 1, IFF_UP),
           down = Link(RTM_NEWLINK, 2, IFF_RUNNING), done = Done();

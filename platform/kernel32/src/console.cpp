@@ -18,7 +18,6 @@ int signals[2] = {-1, -1};               // a pipe from the signal handler to th
 void OnSignal(int number) {
   const int saved = errno;
   const auto which = static_cast<unsigned char>(number);
-  // A full pipe already holds a signal to act on.
   [[maybe_unused]] const ssize_t written = write(signals[1], &which, 1);
   errno = saved;
 }
@@ -45,7 +44,9 @@ void CallHandlers() {
 }
 
 bool StartListening() {
-  if (pipe2(signals, O_CLOEXEC) != 0) return false;
+  // The handler's end never blocks: a signal that finds the pipe full has
+  // one waiting there to be acted on already.
+  if (pipe2(signals, O_CLOEXEC) != 0 || fcntl(signals[1], F_SETFL, O_NONBLOCK) != 0) return false;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   action.sa_flags = SA_RESTART;

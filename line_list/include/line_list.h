@@ -1,5 +1,6 @@
 // Line lists: the one thing of the toolkit's that code without a window,
-// such as a listing, needs; so it stands alone, header only.
+// such as a listing or the console program, needs; so it stands alone,
+// header only.
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,20 @@
+#include "attributes.h"
+
+#include <algorithm>
+
+bool FindAttributes(const nlmsghdr* message, std::size_t headerSize, std::span<const AttributeRule> rules,
+                    std::span<const nlattr*> found) {
+  std::fill(found.begin(), found.end(), nullptr);
+  const auto* end = static_cast<const char*>(mnl_nlmsg_get_payload_tail(message));
+  auto* attribute = static_cast<const nlattr*>(mnl_nlmsg_get_payload_offset(message, headerSize));
+  for (; mnl_attr_ok(attribute, static_cast<int>(end - reinterpret_cast<const char*>(attribute)));
+       attribute = mnl_attr_next(attribute)) {
+    const auto type = mnl_attr_get_type(attribute);
+    const auto rule =
+        std::find_if(rules.begin(), rules.end(), [&](const AttributeRule& named) { return named.type == type; });
+    if (rule == rules.end()) continue;
+    if (mnl_attr_validate(attribute, rule->kind) < 0) return false;
+    found[static_cast<std::size_t>(rule - rules.begin())] = attribute;
+  }
+  return reinterpret_cast<const char*>(attribute) == end;
+}
