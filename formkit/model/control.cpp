@@ -26,18 +26,6 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (native_) native_->SetBounds(BoundsRect());
 }
 
-void TControl::Click() {
-  const auto run = [this] {
-    if (OnClick) OnClick(this);
-  };
-  TForm* form = OwningForm();
-  formkit::FormHost* host = form != nullptr ? form->Host() : nullptr;
-  if (host != nullptr)
-    host->Dispatch(*form, run);
-  else
-    run();
-}
-
 formkit::FormHost* TControl::Host() const {
   const auto* owner = dynamic_cast<const TControl*>(Owner());
   return owner != nullptr ? owner->Host() : nullptr;
@@ -56,8 +44,7 @@ void TControl::DescribeProperties(formkit::PropertyList& properties) {
   DescribePlacement(properties);
   properties.Extent("width", Width)
       .Extent("height", Height)
-      .Choice("align", Align, {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}})
-      .Event("OnClick", OnClick);
+      .Choice("align", Align, {{"alNone", alNone}, {"alTop", alTop}, {"alClient", alClient}});
 }
 
 void TParentControl::DescribeProperties(formkit::PropertyList& properties) {

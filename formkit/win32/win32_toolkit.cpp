@@ -129,7 +129,7 @@ class OwnedWindow : public Base, public HwndHolder {
 // Buttons tell their parent, which may be a panel or the form, of a press.
 bool ForwardCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return false;
-  if (TControl* control = ControlOf(reinterpret_cast<HWND>(lParam))) control->Click();
+  if (auto* button = dynamic_cast<TButton*>(ControlOf(reinterpret_cast<HWND>(lParam)))) button->Click();
   return true;
 }
 

@@ -33,15 +33,11 @@ class TControl : public TComponent {
   TColor Color = clBtnFace;
   TFont Font;
   bool ParentFont = true;  // takes the parent's font until one is stored
-  TEventHandler OnClick;
 
   TParentControl* Parent() const { return parent_; }
   void SetParent(TParentControl* AParent);
   TRect BoundsRect() const { return {Left, Top, Width, Height}; }
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
-
-  // Runs OnClick, as a press of the control does.
-  virtual void Click();
 
   // The host of the form the control belongs to (its owner's), if any.
   virtual formkit::FormHost* Host() const;
@@ -50,7 +46,8 @@ class TControl : public TComponent {
   // Hands what the control, and those inside, gathered during an event to
   // their native controls; the host calls it on the form after each event.
   virtual void FlushPending() {}
-  // The stored properties the control reads, for the layout reader.
+  // The stored properties the control reads, and the events it raises, for
+  // the layout reader.
   virtual void DescribeProperties(formkit::PropertyList& properties);
 
   // The font the control draws with: its own, or its parent's.
