@@ -54,7 +54,9 @@ QMimeData* MemoEdit::createMimeDataFromSelection() const {
   try {
     plain->setText(AsShownLines(textCursor().selectedText()));
   } catch (const std::bad_alloc&) {
-    ShowErrorBoxLater("Out of memory: the selection was not copied.");
+    AtQtsCall([] { ShowErrorBoxLater("Out of memory: the selection was not copied."); });
+  } catch (...) {
+    ShowCaughtErrorLater();
   }
   return plain;
 }
@@ -68,6 +70,10 @@ void MemoEdit::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MemoEdit::mousePressEvent(QMouseEvent* event) {
+  AtQtsCall([&] { Press(event); });
+}
+
+void MemoEdit::Press(QMouseEvent* event) {
   const bool tripleClick =
       event->button() == Qt::LeftButton && doubleClicked_.isValid() &&
       doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&

@@ -30,6 +30,9 @@ class MemoEdit final : public QPlainTextEdit {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The press's own work, a triple click's selection, apart from the frame Qt calls.
+  void Press(QMouseEvent* event);
+
   QElapsedTimer doubleClicked_;
   QPoint doubleClickAt_;
 };

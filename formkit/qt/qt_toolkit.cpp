@@ -34,8 +34,6 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// An error that escapes an event's handler is shown and the program goes on,
-// with what the user typed, rather than ending in Qt's event loop.
 class ToolkitApplication final : public QApplication {
  public:
   using QApplication::QApplication;
@@ -44,17 +42,8 @@ class ToolkitApplication final : public QApplication {
   std::function<void()> onPaletteChange;
 
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::ApplicationPaletteChange && onPaletteChange) onPaletteChange();
+    if (event->type() == QEvent::ApplicationPaletteChange && onPaletteChange) AtQtsCall(onPaletteChange);
     return QApplication::event(event);
-  }
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-      ShowErrorBoxLater(error.what());
-      return false;
-    }
   }
 };
 
@@ -153,7 +142,7 @@ class FormWindow final : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
-    form_.ClientResized(event->size().width(), event->size().height());
+    AtQtsCall([&] { form_.ClientResized(event->size().width(), event->size().height()); });
   }
 
  private:
@@ -187,6 +176,11 @@ class PanelWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    AtQtsCall([this] { Paint(); });
+  }
+
+ private:
+  void Paint() {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const auto bevel = [&](TBevel cut, QRect r) {
@@ -205,7 +199,6 @@ class PanelWidget final : public QWidget {
     painter.drawText(rect(), Qt::AlignCenter, Text(panel_.Caption));
   }
 
- private:
   TPanel& panel_;
 };
 
@@ -234,7 +227,7 @@ class ButtonWidget final : public QPushButton {
       click();
       return;
     }
-    QPushButton::keyPressEvent(event);
+    AtQtsCall([&] { QPushButton::keyPressEvent(event); });
   }
 };
 
@@ -375,7 +368,7 @@ class QtToolkit final : public NativeToolkit {
     auto* widget = new ButtonWidget(Text(button.Caption), WidgetOf(parent));
     Dress(*widget, button);
     widget->setAutoDefault(false);
-    QObject::connect(widget, &QPushButton::clicked, [&button] { button.Click(); });
+    QObject::connect(widget, &QPushButton::clicked, [&button] { AtQtsCall([&] { button.Click(); }); });
     return std::make_unique<OwnedWidget<NativeControl>>(widget);
   }
 

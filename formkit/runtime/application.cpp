@@ -57,6 +57,8 @@ void TApplication::Dispatch(TForm& form, const std::function<void()>& handler) {
     handler();
   } catch (const std::exception& error) {
     ShowException(error);
+  } catch (...) {
+    Show("An error of an unknown kind occurred.");  // not a std::exception: it says nothing of itself
   }
   dispatching_ = outer;
   // Handing the gathered lines over can fail too, when the handler's error
@@ -68,9 +70,11 @@ void TApplication::Dispatch(TForm& form, const std::function<void()>& handler) {
   }
 }
 
-void TApplication::ShowException(const std::exception& E) {
+void TApplication::ShowException(const std::exception& E) { Show(E.what()); }
+
+void TApplication::Show(const char* message) {
   if (toolkit_)
-    toolkit_->ShowException(E.what());
+    toolkit_->ShowException(message);
   else
-    std::fprintf(stderr, "%s\n", E.what());
+    std::fprintf(stderr, "%s\n", message);
 }

@@ -34,6 +34,31 @@ std::string Utf8(std::wstring_view text) {
   return utf8;
 }
 
+// A modal box that names what went wrong; the text as it stands where there
+// is no memory to widen it.
+void ShowErrorBox(const char* message) noexcept {
+  try {
+    MessageBoxW(GetActiveWindow(), Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
+  } catch (...) {
+    MessageBoxA(GetActiveWindow(), message, "Error", MB_OK | MB_ICONERROR);
+  }
+}
+
+// No exception may leave a window procedure: the system's frames it would
+// unwind through are not built for it. Each procedure runs its body through
+// here; an error is shown, and the message counts as handled.
+template <typename Body>
+LRESULT AtTheSystemsCall(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  } catch (...) {
+    ShowErrorBox("An error of an unknown kind occurred.");
+  }
+  return 0;
+}
+
 // 0x00BBGGRR is the platform's own COLORREF; system colours go by index.
 COLORREF ColorOf(TColor color) {
   if ((color & clSystemColor) == clSystemColor) return GetSysColor(color & 0xFF);
@@ -153,7 +178,7 @@ void RestoreFocus(HWND window) {
   if (remembered != nullptr) SetFocus(remembered);
 }
 
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
@@ -203,18 +228,38 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return AtTheSystemsCall([&] { return FormMessage(window, message, wParam, lParam); });
+}
+
+// Between BeginPaint and EndPaint, however the painting ends.
+class Painting {
+ public:
+  explicit Painting(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  ~Painting() { EndPaint(window_, &paint_); }
+  Painting(const Painting&) = delete;
+  Painting& operator=(const Painting&) = delete;
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
+LRESULT PanelMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* panel = dynamic_cast<TPanel*>(ControlOf(window));
   switch (message) {
     case WM_COMMAND:
       if (ForwardCommand(wParam, lParam)) return 0;
       break;
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
+      const Painting painting(window);
+      HDC dc = painting.dc();
       RECT area;
       GetClientRect(window, &area);
       if (panel != nullptr) {
+        const std::wstring caption = Wide(panel->Caption);
         HBRUSH brush = CreateSolidBrush(ColorOf(panel->Color));
         FillRect(dc, &area, brush);
         DeleteObject(brush);
@@ -223,11 +268,9 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ColorOf(panel->EffectiveFont().Color));
-        const std::wstring caption = Wide(panel->Caption);
         DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, previous);
       }
-      EndPaint(window, &paint);
       return 0;
     }
     case WM_SETFONT:
@@ -240,6 +283,10 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return AtTheSystemsCall([&] { return PanelMessage(window, message, wParam, lParam); });
 }
 
 // Minimized or maximized when whoever started the program asked for it (a
@@ -428,14 +475,7 @@ class Win32Toolkit final : public NativeToolkit {
     }
   }
 
-  void ShowException(const char* message) override {
-    try {
-      MessageBoxW(GetActiveWindow(), Wide(message).c_str(), L"Error", MB_OK | MB_ICONERROR);
-    } catch (const std::bad_alloc&) {
-      // Out of memory: the message as it stands rather than none.
-      MessageBoxA(GetActiveWindow(), message, "Error", MB_OK | MB_ICONERROR);
-    }
-  }
+  void ShowException(const char* message) override { ShowErrorBox(message); }
 
   // The window takes no WM_SETCURSOR while a handler runs, so the wait
   // cursor stays until the handler is done and the window's own comes back.

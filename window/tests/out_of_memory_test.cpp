@@ -74,6 +74,32 @@ TEST(OutOfMemory, ACopyThatFindsNoRoomIsSaidAndTheProgramAndMemoGoOn) {
   EXPECT_NE(form.Memo1->Text(), before) << "the program goes on: a press still lists";
 }
 
+// An error inside a function that Qt calls, here the panel's painting of a
+// caption too long for the memory left, is shown once Qt is done; the panel
+// paints again once there is room, and the program goes on.
+TEST(OutOfMemory, APaintThatFindsNoRoomIsShownAndTheWindowGoesOn) {
+  fake_platform::Play({.rows = {MIB_IPADDRROW{0x0100A8C0, 1, 0x00FFFFFF, 0, 65535, 0, MIB_IPADDR_PRIMARY}}});
+  TForm1 form(application);
+  form.Show();
+  QWidget* panel = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowTitle() == "Form1") panel = top->findChild<QPushButton*>()->parentWidget();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->window()));
+
+  form.Panel1->Caption = std::string(2 << 20, 'x');  // four megabytes as UTF-16
+  const QString shown = ErrorBoxShownBy([&] {
+    refuseAbove = 1 << 20;
+    panel->repaint();
+    refuseAbove = SIZE_MAX;
+  });
+  EXPECT_EQ(shown, "std::bad_alloc");
+  form.Panel1->Caption = "Panel1";
+  panel->repaint();
+  form.Button1->Click();
+  EXPECT_NE(form.Memo1->Text(), "") << "the program goes on: a press still lists";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunOnTheOffscreenPlatform(argc, argv, application); }

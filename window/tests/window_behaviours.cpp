@@ -101,6 +101,16 @@ TEST_F(Window, AnErrorFromAHandlerIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(window_->MemoText(), ListingText());
 }
 
+// Not every error is a std::exception; none may pass through the toolkit's frames.
+TEST_F(Window, AnErrorOfAnyKindFromAHandlerIsShownAndTheProgramGoesOn) {
+  const TEventHandler listing = form_->Button1->OnClick;
+  form_->Button1->OnClick = [](TObject*) { throw 42; };
+  EXPECT_NE(window_->ErrorBoxShownBy([this] { window_->Press(Key::Space); }).find("unknown kind"), std::string::npos);
+  form_->Button1->OnClick = listing;
+  window_->Click();
+  EXPECT_EQ(window_->MemoText(), ListingText());
+}
+
 // What the handler gathered before it ran out is shown too.
 TEST_F(Window, RunningOutOfMemoryInAHandlerIsShownAndTheProgramGoesOn) {
   const TEventHandler listing = form_->Button1->OnClick;

@@ -167,21 +167,6 @@ TEST_F(MainWindow, LinesAddedOutsideAnEventShowAtOnce) {
   EXPECT_EQ(memo()->toPlainText().toStdString(), "added at start-up");
 }
 
-TEST_F(MainWindow, AnErrorEscapingAnyEventIsShownAndWhatWasTypedStays) {
-  struct FailingKeys : QObject {
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::KeyPress) throw std::runtime_error("the key failed");
-      return false;
-    }
-  } failingKeys;
-  QTest::keyClicks(memo(), "kept");
-  memo()->installEventFilter(&failingKeys);
-  EXPECT_EQ(ErrorBoxShownBy([this] { QTest::keyClick(memo(), Qt::Key_X); }), "the key failed");
-  memo()->removeEventFilter(&failingKeys);
-  QTest::keyClicks(memo(), "!");
-  EXPECT_EQ(form_->Memo1->Text(), "kept!");
-}
-
 // When the desktop switches its palette (a dark theme at sunset), every
 // control takes the new palette's colours, the stored system colours mapped
 // afresh: the button's face and text, the memo's text area and text.
@@ -299,14 +284,6 @@ TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {
 }
 
 }  // namespace
-
-// For the leak check of the sanitizer build: an exception that escapes an
-// event's handler unwinds through Qt's own frames, which are built without
-// cleanups, so the guard Qt holds on the event's receiver is never released.
-// The toolkit catches the exception and the program goes on; those bytes stay.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
-}
 
 std::unique_ptr<WindowDriver> DriverFor(TForm1& form) { return std::make_unique<QtDriver>(form); }
 

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +21,26 @@ namespace {
 
 // The program's application object, made in main(): the host of every form here.
 TApplication* application = nullptr;
+
+// Every block above this size is refused, on cue, as on a host whose memory
+// has run out for anything but small requests.
+std::atomic<std::size_t> refuseAbove{SIZE_MAX};
+
+}  // namespace
+
+// From the process heap, as the C library's own would be; the program links
+// its C++ library statically, so every new and delete comes here.
+void* operator new(std::size_t size) {
+  void* block = size > refuseAbove.load(std::memory_order_relaxed) ? nullptr : HeapAlloc(GetProcessHeap(), 0, size);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void operator delete(void* block) noexcept {
+  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
+namespace {
 
 struct ClassSearch {
   const wchar_t* className;
@@ -219,6 +242,25 @@ TEST_F(MainWindow, ThePanelRedrawsItsWholeStripWhenItsWidthChanges) {
   RECT stale{};
   GetUpdateRect(panel_, &stale, FALSE);
   EXPECT_EQ(Rect(stale), L"0,0 600x41") << "the caption moved to the new centre";
+}
+
+// An error inside a window procedure, here the panel's painting of a caption
+// too long for the memory left, is shown and goes no further than the
+// procedure; the panel paints again once there is room, and the program goes on.
+TEST_F(MainWindow, APaintThatFindsNoRoomIsShownAndTheWindowGoesOn) {
+  form_->Panel1->Caption = std::string(2 << 20, 'x');  // four megabytes as UTF-16
+  const std::wstring shown = ErrorBoxTextsShownBy([&] {
+    refuseAbove = 1 << 20;
+    RedrawWindow(panel_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    refuseAbove = SIZE_MAX;
+  });
+  EXPECT_NE(shown.find(L"bad_alloc"), std::wstring::npos) << Narrow(shown);
+  form_->Panel1->Caption = "Panel1";
+  RedrawWindow(panel_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT stale{};
+  EXPECT_FALSE(GetUpdateRect(panel_, &stale, FALSE)) << "the panel painted";
+  form_->Button1->Click();
+  EXPECT_NE(MemoText(), "") << "the program goes on: a press still lists";
 }
 
 // The memo's font draws every character of the listing, not the missing-glyph

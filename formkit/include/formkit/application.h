@@ -49,6 +49,8 @@ class TApplication : public TComponent, public formkit::FormHost {
   const TForm* Dispatching() const override { return dispatching_; }
 
  private:
+  void Show(const char* message);
+
   std::unique_ptr<formkit::NativeToolkit> toolkit_;
   TForm* mainForm_ = nullptr;
   const TForm* dispatching_ = nullptr;
