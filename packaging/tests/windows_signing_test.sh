@@ -31,6 +31,9 @@ signed=$(tools/release windows-x64 --sign-cert "$work/cert.pem" --sign-key "$wor
 installer=$(grep '\.exe$' <<<"$signed") zip=$(grep '\.zip$' <<<"$signed") msi=$(grep '\.msi$' <<<"$signed")
 
 check "the unsigned installer carries no signature" eval '! verified "$work/unsigned/$(basename "$installer")"'
+package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
+check "the signed and the unsigned Windows Installer package have package codes of their own" \
+  eval '[ -n "$(package_code "$msi")" ] && [ "$(package_code "$msi")" != "$(package_code "$work/unsigned/$(basename "$msi")")" ]'
 check "the installer is signed" verified "$installer"
 check "the Windows Installer package is signed" verified "$msi"
 7zz x -o"$work/zip" "$zip" >/dev/null 2>&1 || 7z x -o"$work/zip" "$zip" >/dev/null

@@ -1,7 +1,8 @@
 # Builds the Windows Installer package from the files CPack staged for the
 # zip (stripped, and signed where a certificate is given), the same to the
 # byte each time: the files take the commit's time, wixl runs with the clock
-# stopped at that time (faketime), and the codes that must change with the version derive from it.
+# stopped at that time (faketime), the product code derives from the version,
+# and the package code from the version and the package's contents.
 #
 # cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_msi.cmake
 #   VERSION defaults to the project's (a test builds an older one to upgrade
@@ -21,7 +22,21 @@ file(REMOVE_RECURSE ${work})
 file(COPY ${staged}/ DESTINATION ${work}/files)
 execute_process(COMMAND find ${work}/files -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} + COMMAND_ERROR_IS_FATAL ANY)
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION}" TYPE SHA1 UPPER)
-string(UUID package_code NAMESPACE ${upgrade_code} NAME "package ${VERSION}" TYPE SHA1 UPPER)
+# Windows Installer takes two packages with one package code for the same
+# package: any file that differs (a signed program, say), or a signature on
+# the package itself, makes another code.
+file(GLOB_RECURSE contents LIST_DIRECTORIES false RELATIVE ${work}/files ${work}/files/*)
+list(SORT contents)
+set(manifest "package ${VERSION}")
+foreach(content IN LISTS contents)
+  file(SHA256 ${work}/files/${content} digest)
+  string(APPEND manifest "\n${content} ${digest}")
+endforeach()
+if(DEFINED ENV{IPADDRTABLE_SIGN_CERT} AND NOT "$ENV{IPADDRTABLE_SIGN_CERT}" STREQUAL "")
+  file(SHA256 $ENV{IPADDRTABLE_SIGN_CERT} digest)
+  string(APPEND manifest "\nsigned by ${digest}")
+endif()
+string(UUID package_code NAMESPACE ${upgrade_code} NAME "${manifest}" TYPE SHA1 UPPER)
 # A clock stopped at the commit's time: one that started there would have
 # moved on by the time wixl writes it, by however long that took.
 execute_process(COMMAND date -u -d @$ENV{SOURCE_DATE_EPOCH} "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE commit_time
