@@ -20,7 +20,9 @@ Section "-Note the folders the install makes"
   noted:
 SectionEnd
 
-Function un.RemoveFoldersMade
+; Defined for the uninstaller, and for an installer that takes back what it made.
+!macro DefineRemoveFoldersMade PREFIX
+Function ${PREFIX}RemoveFoldersMade
   StrCmp $OutermostFolderMade "" removed
   ; Only folders that hold the install: $INSTDIR must lie inside the one noted.
   StrLen $0 "$OutermostFolderMade\"
@@ -37,3 +39,6 @@ Function un.RemoveFoldersMade
     Goto climb
   removed:
 FunctionEnd
+!macroend
+!insertmacro DefineRemoveFoldersMade ""
+!insertmacro DefineRemoveFoldersMade "un."

@@ -4,11 +4,21 @@
 ; the one who runs it (their own programs folder, registry and Start menu,
 ; with no administrator rights). make_installer.cmake builds it, defining:
 ;   VERSION, ARCH (x64 or x86), BITS (64 or 32), VENDOR, HOMEPAGE, ICON,
-;   LICENSE, FILE_LIST (a script of the macros InstallFiles and RemoveFiles
-;   for the files CPack staged for the zip), SIGN (signs a file, where
-;   tools/release was given a certificate) and OUTFILE.
+;   LICENSE, FILE_LIST (a script of the macros InstallFiles, RemoveFiles and
+;   RefuseFilesInUse for the files CPack staged for the zip), SIGN (signs a
+;   file, where tools/release was given a certificate) and OUTFILE.
+;
+; Its exit code is what an administrator's deployment tool reads, as it
+; reads Windows Installer's: 0 installed; 1603 failed (a file that could not
+; be written or replaced, a newer version installed already), with nothing of
+; this install left behind, or the install that was there as it was; 1618
+; another of these installers is running; 1639 a switch it cannot honour. A
+; silent install (/S) never asks or waits: it fails with the code.
 
 !define DISPLAY_NAME "IPv4 Address Table (${BITS}-bit)"
+!define FAILED 1603
+!define ANOTHER_INSTALL_RUNNING 1618
+!define INVALID_COMMAND_LINE 1639
 !define ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-${ARCH}"
 ; Each architecture's folders: per user, the two would otherwise share one.
 !if ${BITS} == 64
@@ -49,9 +59,33 @@ VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (c) 2026 ${VENDOR}. MIT Lic
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include WordFunc.nsh
+!include StrFunc.nsh
+${Using:StrFunc} StrStr
 
 Var FolderGiven  ; by /D= on the command line
 Var StartMenuFolder
+Var Previous  ; the folder of the install that was there, if any
+
+; Ends the install with CODE, saying why where anyone is there to read it.
+!macro Fail CODE WHY
+  SetErrorLevel ${CODE}
+  MessageBox MB_OK|MB_ICONSTOP "${WHY}" /SD IDOK
+  Quit
+!macroend
+
+; A file the install would replace and cannot write, most likely a program
+; that is running, fails the install before anything is touched.
+!macro RefuseIfInUse FILE
+  ${If} ${FileExists} "${FILE}"
+    ClearErrors
+    FileOpen $0 "${FILE}" a
+    ${If} ${Errors}
+      !insertmacro Fail ${FAILED} "${DISPLAY_NAME} cannot replace ${FILE}: close the program and run setup again."
+    ${EndIf}
+    FileClose $0
+  ${EndIf}
+!macroend
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -96,25 +130,92 @@ FunctionEnd
 
 Function .onInit
   StrCpy $FolderGiven $INSTDIR
+  ; NSIS takes /D= only last, unquoted and with a full path, and drops it from
+  ; $CMDLINE whether it took it or not; one it did not take would otherwise
+  ; install somewhere the administrator did not mean. The system keeps the
+  ; command line as it was given.
+  System::Call 'kernel32::GetCommandLineW() w .r1'
+  ${StrStr} $1 $1 "/D="
+  ${If} $1 != ""
+  ${AndIf} $FolderGiven == ""
+    !insertmacro Fail ${INVALID_COMMAND_LINE} "/D= takes a full path (C:\Folder), last on the command line and without quotes, even with spaces: $1"
+  ${EndIf}
+  ; One of these installers at a time: two would write one folder and entry.
+  System::Call 'kernel32::CreateMutexW(p 0, i 1, w "ipaddrtable-setup-${ARCH}") p .r1 ?e'
+  Pop $0
+  ${If} $0 == 183  ; ERROR_ALREADY_EXISTS
+    !insertmacro Fail ${ANOTHER_INSTALL_RUNNING} "Another setup of ${DISPLAY_NAME} is running: wait for it to finish."
+  ${EndIf}
   !insertmacro MULTIUSER_INIT
+  ; A newer version is not replaced by an older one unless asked for.
+  ReadRegStr $1 SHCTX "${ENTRY}" DisplayVersion
+  ${If} $1 != ""
+    ${VersionCompare} $1 ${VERSION} $2
+    ${GetParameters} $R9
+    ClearErrors
+    ${GetOptions} $R9 "/AllowDowngrade" $3
+    ${If} $2 == 1
+    ${AndIf} ${Errors}
+      !insertmacro Fail ${FAILED} "${DISPLAY_NAME} $1 is installed, which is newer than ${VERSION}: run setup with /AllowDowngrade to replace it."
+    ${EndIf}
+  ${EndIf}
 FunctionEnd
 
 !include "${FILE_LIST}"
 !include "${__FILEDIR__}/folders_made.nsh"
 
+; The shortcuts, then the Start-menu folder and those above it that the user
+; named, once empty.
+!macro RemoveShortcuts
+  Delete "$SMPROGRAMS\$StartMenuFolder\IPv4 Address Table.lnk"
+  Delete "$SMPROGRAMS\$StartMenuFolder\Uninstall.lnk"
+  StrCpy $0 "$SMPROGRAMS\$StartMenuFolder"
+  ${DoUntil} $0 == $SMPROGRAMS
+    ${IfThen} $0 == "" ${|} ${ExitDo} ${|}
+    RMDir $0
+    ${GetParent} $0 $0
+  ${Loop}
+!macroend
+
+; Takes away what a failed install wrote, unless it wrote over an install
+; that was there: then that install stays as it was found.
+Function RollBack
+  SetOutPath $TEMP  ; a folder is not removed while it is the current one
+  ${If} $Previous == ""
+    !insertmacro RemoveShortcuts
+    !insertmacro RemoveFiles
+    Delete "$INSTDIR\Uninstall.exe"
+    RMDir $INSTDIR
+    Call RemoveFoldersMade
+  ${EndIf}
+FunctionEnd
+
 Section "-Programs"
   SetDateSave off  ; no build's file times in the installer, so that two builds are the same
+  !insertmacro RefuseFilesInUse
+  ReadRegStr $Previous SHCTX "${ENTRY}" InstallLocation
+  ClearErrors
   !insertmacro InstallFiles
   WriteUninstaller "$INSTDIR\Uninstall.exe"
+  ${If} ${Errors}
+    Call RollBack
+    !insertmacro Fail ${FAILED} "${DISPLAY_NAME} could not be written into $INSTDIR."
+  ${EndIf}
 
   !insertmacro MUI_STARTMENU_WRITE_BEGIN Application
+    ClearErrors  ; the page's own look for a folder named before sets it
     SetOutPath "$INSTDIR\bin"  ; the shortcut's working folder
     CreateDirectory "$SMPROGRAMS\$StartMenuFolder"
     CreateShortCut "$SMPROGRAMS\$StartMenuFolder\IPv4 Address Table.lnk" "$INSTDIR\bin\ipaddrtable.exe"
     CreateShortCut "$SMPROGRAMS\$StartMenuFolder\Uninstall.lnk" "$INSTDIR\Uninstall.exe"
   !insertmacro MUI_STARTMENU_WRITE_END
+  ${If} ${Errors}
+    Call RollBack
+    !insertmacro Fail ${FAILED} "The Start menu's shortcuts of ${DISPLAY_NAME} could not be made."
+  ${EndIf}
 
-  ; The entry: what it is, where, how large, how to remove it, with or without asking.
+  ; The entry, last, once everything it speaks of is in place: what it is,
+  ; where, how large, how to remove it, with or without asking.
   WriteRegStr SHCTX "${ENTRY}" DisplayName "${DISPLAY_NAME}"
   WriteRegStr SHCTX "${ENTRY}" DisplayVersion ${VERSION}
   WriteRegStr SHCTX "${ENTRY}" Publisher "${VENDOR}"
@@ -129,6 +230,13 @@ Section "-Programs"
   WriteRegDWORD SHCTX "${ENTRY}" EstimatedSize $0
   ${If} $OutermostFolderMade != ""
     WriteRegStr SHCTX "${ENTRY}" OutermostFolderMade $OutermostFolderMade
+  ${EndIf}
+  ${If} ${Errors}
+    ${If} $Previous == ""
+      DeleteRegKey SHCTX "${ENTRY}"
+    ${EndIf}
+    Call RollBack
+    !insertmacro Fail ${FAILED} "The entry of ${DISPLAY_NAME} among the installed programs could not be written."
   ${EndIf}
 SectionEnd
 
@@ -155,15 +263,6 @@ Section "Uninstall"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir $INSTDIR
   Call un.RemoveFoldersMade
-
-  Delete "$SMPROGRAMS\$StartMenuFolder\IPv4 Address Table.lnk"
-  Delete "$SMPROGRAMS\$StartMenuFolder\Uninstall.lnk"
-  ; The Start-menu folder and those above it that the user named, once empty.
-  StrCpy $0 "$SMPROGRAMS\$StartMenuFolder"
-  ${DoUntil} $0 == $SMPROGRAMS
-    ${IfThen} $0 == "" ${|} ${ExitDo} ${|}
-    RMDir $0
-    ${GetParent} $0 $0
-  ${Loop}
+  !insertmacro RemoveShortcuts
   DeleteRegKey SHCTX "${ENTRY}"
 SectionEnd

@@ -2,8 +2,16 @@
 # staged for the zip (stripped, and signed where a certificate is given). No
 # file time goes into it, so two builds are the same to the byte.
 #
-# cmake -DBUILD=BUILD-DIR -P make_installer.cmake
+# cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_installer.cmake
+#   VERSION defaults to the project's (a test builds a newer one to refuse a
+#   downgrade from); OUTPUT to BUILD-DIR/release-files/<package name>.exe.
 include(${BUILD}/packaging/windows_release.cmake)  # written at configure time
+if(NOT VERSION)
+  set(VERSION ${project_version})
+endif()
+if(NOT OUTPUT)
+  set(OUTPUT ${release_files}/${package_name}.exe)
+endif()
 set(work ${BUILD}/installer)
 file(REMOVE_RECURSE ${work})
 
@@ -14,6 +22,7 @@ file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${staged} ${staged}/*)
 list(SORT entries)
 set(install_files "")
 set(remove_files "")
+set(files_in_use "")
 set(folders "")
 set(folder "")
 foreach(entry IN LISTS entries)
@@ -30,10 +39,12 @@ foreach(entry IN LISTS entries)
   endif()
   string(APPEND install_files "  File \"${staged}/${entry}\"\n")
   string(APPEND remove_files "  Delete \"$INSTDIR\\${windows_entry}\"\n")
+  string(APPEND files_in_use "  !insertmacro RefuseIfInUse \"$INSTDIR\\${windows_entry}\"\n")
 endforeach()
 list(JOIN folders "" remove_folders)
 file(WRITE ${work}/files.nsh "!macro InstallFiles\n  SetOutPath \"$INSTDIR\"\n${install_files}!macroend\n"
-                             "!macro RemoveFiles\n${remove_files}${remove_folders}!macroend\n")
+                             "!macro RemoveFiles\n${remove_files}${remove_folders}!macroend\n"
+                             "!macro RefuseFilesInUse\n${files_in_use}!macroend\n")
 
 if(bits EQUAL 64)
   set(target amd64-unicode)  # a 64-bit installer, which sees 64-bit Program Files and registry
@@ -41,9 +52,9 @@ else()
   set(target x86-unicode)
 endif()
 execute_process(
-  COMMAND makensis -V2 -WX "-XTarget ${target}" -DVERSION=${project_version} -DARCH=${arch} -DBITS=${bits}
+  COMMAND makensis -V2 -WX "-XTarget ${target}" -DVERSION=${VERSION} -DARCH=${arch} -DBITS=${bits}
           "-DVENDOR=${vendor}" -DHOMEPAGE=${homepage} -DICON=${icon} -DLICENSE=${licence} -DFILE_LIST=${work}/files.nsh
-          -DSIGN=${CMAKE_CURRENT_LIST_DIR}/sign.sh -DOUTFILE=${release_files}/${package_name}.exe
+          -DSIGN=${CMAKE_CURRENT_LIST_DIR}/sign.sh -DOUTFILE=${OUTPUT}
           ${CMAKE_CURRENT_LIST_DIR}/installer.nsi
   COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${work})

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# What the x86-64 installer's exit code tells an administrator's deployment
+# tool, under Wine in the prefix $WINEPREFIX, case by case, each from a
+# machine where nothing of it is installed: an install that cannot write its
+# folder, one over a program that is running, an older version over a newer
+# one, a second installer while one runs, and a /D= that NSIS does not take.
+# None that fails ends with 0, and none leaves an entry or a shortcut
+# behind, or changes the install that was there.
+#
+# Usage: windows_installer_outcomes_test.sh BUILD-DIR   (where tools/release windows-x64 built)
+set -euo pipefail
+build=$(realpath "$1")
+cd "$(dirname "$0")/../.."
+source tools/checks.sh
+export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+emulator=/usr/lib/wine/wine64
+installer=$(find "$build/release-files" -maxdepth 1 -name '*.exe')
+work=$(mktemp -d)
+locked=$WINEPREFIX/drive_c/Locked
+cleanup() {
+  chattr -i "$locked" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table (64-bit)"
+entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-x64'
+# The same files as a newer version, to refuse a downgrade from.
+cmake -DBUILD="$build" -DVERSION=9.9.9 -DOUTPUT="$work/newer.exe" -P packaging/windows/make_installer.cmake
+
+# Wine hands a Windows program's exit code on as a Linux process's status:
+# its low byte only (1603 is 67, 1618 is 82, 1639 is 103).
+status_of() { echo $(($1 & 255)); }
+# run INSTALLER ARGUMENT...: the installer's status, once Wine is done.
+run() {
+  local status=0
+  "$emulator" "$@" || status=$?
+  wineserver --wait
+  echo "$status"
+}
+version() { "$emulator" reg query "$entry" /v DisplayVersion /reg:64 2>/dev/null | tr -d '\r' | awk '/DisplayVersion/ { print $3 }'; }
+nothing_installed() { [ -z "$(version)" ] && [ ! -e "$folder" ] && [ ! -e "$menu" ]; }
+installed() { [ "$(version)" = "$1" ] && [ -f "$folder/bin/ipaddrtable.exe" ] && [ -f "$menu/IPv4 Address Table.lnk" ]; }
+uninstall() {
+  [ ! -e "$folder/Uninstall.exe" ] || run "$folder/Uninstall.exe" /S >/dev/null
+  check "and nothing of it is left" nothing_installed
+}
+
+check "nothing is installed at the start" nothing_installed
+
+mkdir -p "$locked"
+chattr +i "$locked"
+status=$(run "$installer" /S '/D=C:\Locked')
+chattr -i "$locked"
+check "into a folder it cannot write: $status (1603), no entry, no shortcut, nothing in the folder" \
+  eval '[ "$status" = "$(status_of 1603)" ] && nothing_installed && [ -z "$(ls -A "$locked")" ]'
+
+run "$installer" /S >/dev/null
+"$emulator" "$folder/bin/ipaddrtable-cli.exe" --watch >/dev/null &
+watching=$!
+sleep 3  # until it has started and holds its file
+status=0
+"$emulator" "$work/newer.exe" /S || status=$?  # not run: Wine is not done while the program runs
+kill "$watching"
+wait "$watching" || true
+wineserver --wait
+check "an upgrade over a program that is running: $status (1603), the install as it was" \
+  eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0'
+uninstall
+
+run "$work/newer.exe" /S >/dev/null
+status=$(run "$installer" /S)
+check "an older version over a newer one: $status (1603), the newer one as it was" \
+  eval '[ "$status" = "$(status_of 1603)" ] && installed 9.9.9'
+status=$(run "$installer" /S /AllowDowngrade)
+check "asked for with /AllowDowngrade: $status (0), the older one in its place" \
+  eval '[ "$status" = 0 ] && installed 0.1.0'
+uninstall
+
+# The first installer waits on its first page, on a display of its own.
+second_while_first_runs() {
+  "$emulator" "$installer" &
+  local first=$! status=0
+  timeout 60 xdotool search --sync --onlyvisible --name '^IPv4 Address Table .* Setup' >/dev/null
+  "$emulator" "$installer" /S || status=$?
+  kill "$first"
+  wineserver --kill
+  echo "$status"
+}
+status=$(xvfb-run --auto-servernum bash -c "emulator=$emulator installer=$installer; $(declare -f second_while_first_runs); second_while_first_runs")
+check "a second installer while one runs: $status (1618), nothing installed" \
+  eval '[ "$status" = "$(status_of 1618)" ] && nothing_installed'
+
+# NSIS takes /D= only last, unquoted and with a full path.
+for folder_given in '/D=c:/apps/ipt' '/D=C:\Apps With Spaces'; do
+  status=$(run "$installer" /S "$folder_given")
+  check "$folder_given, which NSIS does not take: $status (1639), nothing installed" \
+    eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed && [ ! -e "$WINEPREFIX/drive_c/apps" ]'
+done
+finish
