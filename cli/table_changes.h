@@ -1,9 +1,9 @@
 // Wakes a watcher when the address table may have changed: on the
 // platform's notifications of address and interface changes (an interface's
 // connection sets a flag of its rows, and its name is in the JSON listing),
-// where it gives them, and on
-// a console's control event (Ctrl+C, or SIGINT and SIGTERM), which ends the
-// watch, even while a listing waits on a reader that does not read.
+// where it gives them, and on a console's control event (Ctrl+C, or SIGINT
+// and SIGTERM), which ends the watch, even while a listing waits on a reader
+// that does not read.
 #pragma once
 
 #include <windows.h>

@@ -3,7 +3,8 @@
 namespace of its own: --json names every row as `ip -j` does, the same bytes
 under every locale; --watch lists once per burst of changes, the last listing
 is the table, it sleeps between bursts, it lists again when a link loses its
-carrier or its name, and after announcements were lost, and SIGINT and SIGTERM end it with status 0 at once, also while
+carrier or its name, after announcements were lost and after its waits for
+them failed, and SIGINT and SIGTERM end it with status 0 at once, also while
 its reader does not read.
 
 Usage: scripting_test.py CLI KERNEL_REFUSALS (needs root; exits 77 to skip
