@@ -3,7 +3,8 @@
 # tool, under Wine in the prefix $WINEPREFIX, case by case, each from a
 # machine where nothing of it is installed: an install that cannot write its
 # folder, one over a program that is running, an older version over a newer
-# one, a second installer while one runs, and a /D= that NSIS does not take.
+# one, a second installer while one runs, a /D= that NSIS does not take and
+# a switch it does not know.
 # None that fails ends with 0, and none leaves an entry or a shortcut
 # behind, or changes the install that was there.
 #
@@ -91,10 +92,14 @@ status=$(xvfb-run --auto-servernum bash -c "emulator=$emulator installer=$instal
 check "a second installer while one runs: $status (1618), nothing installed" \
   eval '[ "$status" = "$(status_of 1618)" ] && nothing_installed'
 
-# NSIS takes /D= only last, unquoted and with a full path.
-for folder_given in '/D=c:/apps/ipt' '/D=C:\Apps With Spaces'; do
-  status=$(run "$installer" /S "$folder_given")
-  check "$folder_given, which NSIS does not take: $status (1639), nothing installed" \
+# NSIS takes /D= only last, unquoted and with a full path (Wine quotes an
+# argument with spaces); a switch the installer does not know, /s for /S
+# among them, may be one that matters. The arguments of each case are
+# parted by "|".
+for case in '/S|/D=c:/apps/ipt' '/S|/D=C:\Apps With Spaces' '/S|/Silent' '/s' '/S|/AllUsers|/Quiet'; do
+  IFS='|' read -ra switches <<<"$case"
+  status=$(run "$installer" "${switches[@]}")
+  check "${switches[*]}: $status (1639), nothing installed" \
     eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed && [ ! -e "$WINEPREFIX/drive_c/apps" ]'
 done
 finish

@@ -12,7 +12,8 @@
 ; reads Windows Installer's: 0 installed; 1603 failed (a file that could not
 ; be written or replaced, a newer version installed already), with nothing of
 ; this install left behind, or the install that was there as it was; 1618
-; another of these installers is running; 1639 a switch it cannot honour. A
+; another of these installers is running; 1639 a switch it does not know, or
+; a /D= that NSIS did not take. A
 ; silent install (/S) never asks or waits: it fails with the code.
 
 !define DISPLAY_NAME "IPv4 Address Table (${BITS}-bit)"
@@ -128,6 +129,33 @@ Function ChooseFolder
   ${EndIf}
 FunctionEnd
 
+; Each word of the command line must be a switch this installer takes: one it
+; does not may be a mistyped one that matters, such as /s for /S, which
+; would show the pages and wait on a machine where nobody reads them.
+Function RefuseUnknownSwitches
+  ${GetParameters} $R7  ; without the /D= that NSIS took
+  StrCpy $R7 "$R7 "     ; a space ends the last word too
+  StrCpy $R5 ""
+  StrLen $R4 $R7
+  StrCpy $R3 0
+  ${DoWhile} $R3 < $R4
+    StrCpy $R6 $R7 1 $R3
+    ${If} $R6 != " "
+      StrCpy $R5 "$R5$R6"
+    ${ElseIf} $R5 != ""
+      ${IfNot} $R5 S== "/S"
+      ${AndIfNot} $R5 S== "/NCRC"
+      ${AndIfNot} $R5 == "/AllUsers"
+      ${AndIfNot} $R5 == "/CurrentUser"
+      ${AndIfNot} $R5 == "/AllowDowngrade"
+        !insertmacro Fail ${INVALID_COMMAND_LINE} "Unknown switch $R5: setup takes /S, /AllUsers, /CurrentUser, /AllowDowngrade and /D=folder (last)."
+      ${EndIf}
+      StrCpy $R5 ""
+    ${EndIf}
+    IntOp $R3 $R3 + 1
+  ${Loop}
+FunctionEnd
+
 Function .onInit
   StrCpy $FolderGiven $INSTDIR
   ; NSIS takes /D= only last, unquoted and with a full path, and drops it from
@@ -140,6 +168,7 @@ Function .onInit
   ${AndIf} $FolderGiven == ""
     !insertmacro Fail ${INVALID_COMMAND_LINE} "/D= takes a full path (C:\Folder), last on the command line and without quotes, even with spaces: $1"
   ${EndIf}
+  Call RefuseUnknownSwitches
   ; One of these installers at a time: two would write one folder and entry.
   System::Call 'kernel32::CreateMutexW(p 0, i 1, w "ipaddrtable-setup-${ARCH}") p .r1 ?e'
   Pop $0
