@@ -44,9 +44,13 @@ std::optional<DWORD> PrefixLength(DWORD maskNetworkOrder) {
 
 // Windows stores 1 (bytes 1, 0, 0, 0) to say the broadcast address is the
 // address with all host bits set; 0 is none; anything else is the address.
+// Where the platform stores no such mark (Linux), 1.0.0.0 is an address the
+// kernel may hold as the broadcast, and is given as it is.
+constexpr bool kBroadcastMarked = IPADDRTABLE_BROADCAST_MARKED;
+
 std::optional<DWORD> Broadcast(const MIB_IPADDRROW& row) {
   if (row.dwBCastAddr == 0) return std::nullopt;
-  if (ntohl(row.dwBCastAddr) == 0x01000000) return row.dwAddr | ~row.dwMask;
+  if (kBroadcastMarked && ntohl(row.dwBCastAddr) == 0x01000000) return row.dwAddr | ~row.dwMask;
   return row.dwBCastAddr;
 }
 

@@ -42,8 +42,7 @@ TableChanges::TableChanges() {
   SetConsoleCtrlHandler(OnControl, TRUE);
   if (NotifyUnicastIpAddressChange(AF_INET, OnAddressChange, this, FALSE, &addresses_) != NO_ERROR)
     addresses_ = nullptr;
-  if (NotifyIpInterfaceChange(AF_INET, OnInterfaceChange, this, FALSE, &interfaces_) != NO_ERROR)
-    interfaces_ = nullptr;
+  if (NotifyIpInterfaceChange(AF_INET, OnInterfaceChange, this, FALSE, &interfaces_) != NO_ERROR) interfaces_ = nullptr;
 }
 
 TableChanges::~TableChanges() {

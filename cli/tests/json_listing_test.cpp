@@ -98,17 +98,21 @@ TEST(JsonListing, ReadsBackToTheRows) {
 }
 
 // ip's names: the prefix length of the mask and the broadcast address, which
-// Windows marks as 1 where it is the address with every host bit set.
+// Windows marks as 1 where it is the address with every host bit set; on
+// Linux 1.0.0.0 is the broadcast address the kernel holds.
 TEST(JsonListing, GivesThePrefixAndBroadcastAsIpNamesThem) {
+  const nlohmann::json marked = IPADDRTABLE_BROADCAST_MARKED ? "192.0.2.255" : "1.0.0.0";
+  const nlohmann::json markedHost = IPADDRTABLE_BROADCAST_MARKED ? "192.0.2.5" : "1.0.0.0";
+  const nlohmann::json markedAll = IPADDRTABLE_BROADCAST_MARKED ? "255.255.255.255" : "1.0.0.0";
   const struct {
     DWORD mask, broadcast;
     nlohmann::json prefixlen, broadcastAddress;
   } cases[] = {
       {Bytes(255, 255, 255, 0), 0, 24, nullptr},
-      {Bytes(255, 255, 255, 0), Bytes(1, 0, 0, 0), 24, "192.0.2.255"},
+      {Bytes(255, 255, 255, 0), Bytes(1, 0, 0, 0), 24, marked},
       {Bytes(255, 255, 255, 0), Bytes(192, 0, 2, 255), 24, "192.0.2.255"},
-      {Bytes(255, 255, 255, 255), Bytes(1, 0, 0, 0), 32, "192.0.2.5"},
-      {0, Bytes(1, 0, 0, 0), 0, "255.255.255.255"},
+      {Bytes(255, 255, 255, 255), Bytes(1, 0, 0, 0), 32, markedHost},
+      {0, Bytes(1, 0, 0, 0), 0, markedAll},
       {Bytes(255, 255, 0, 255), 0, nullptr, nullptr},
   };
   for (const auto& each : cases) {

@@ -90,6 +90,50 @@ auto FieldsOf(const MIB_IPADDRROW& row) {
 bool KeyBefore(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return KeyOf(a) < KeyOf(b); }
 }  // namespace
 
+bool Splice(const AddressRows& table, std::span<const LinkRows> links, bool byIndex, AddressRows& into) {
+  // The table's runs of one link each, in order.
+  struct Run {
+    DWORD index;
+    std::size_t begin, end;
+  };
+  std::vector<Run> runs;
+  for (std::size_t at = 0; at < table.size(); ++at) {
+    if (runs.empty() || runs.back().index != table[at].dwIndex) runs.push_back({table[at].dwIndex, at, at});
+    ++runs.back().end;
+  }
+  const bool ascending = std::adjacent_find(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+                           return a.index >= b.index;
+                         }) == runs.end();
+  std::vector<DWORD> held(runs.size());
+  std::transform(runs.begin(), runs.end(), held.begin(), [](const Run& run) { return run.index; });
+  std::sort(held.begin(), held.end());
+  for (const LinkRows& link : links) {
+    const auto [first, last] = std::equal_range(held.begin(), held.end(), link.index);
+    if (last - first > 1 || (first == last && !(ascending && byIndex))) return false;
+  }
+
+  into.Clear();
+  const auto copy = [&](const AddressRows& rows, std::size_t begin, std::size_t end) {
+    for (std::size_t at = begin; at < end; ++at) into.Append(rows[at]);
+  };
+  const auto replacement = [&](DWORD index) -> const LinkRows* {
+    const auto link = std::lower_bound(links.begin(), links.end(), index,
+                                       [](const LinkRows& l, DWORD wanted) { return l.index < wanted; });
+    return link != links.end() && link->index == index ? &*link : nullptr;
+  };
+  auto next = links.begin();  // by index, for the links the table held no rows of
+  for (const Run& run : runs) {
+    for (; ascending && next != links.end() && next->index < run.index; ++next) copy(next->rows, 0, next->rows.size());
+    if (ascending && next != links.end() && next->index == run.index) ++next;
+    if (const LinkRows* link = replacement(run.index))
+      copy(link->rows, 0, link->rows.size());
+    else
+      copy(table, run.begin, run.end);
+  }
+  for (; ascending && next != links.end(); ++next) copy(next->rows, 0, next->rows.size());
+  return true;
+}
+
 bool SameAddress(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return KeyOf(a) == KeyOf(b); }
 
 bool SameRows(const AddressRows& a, const AddressRows& b) {
@@ -99,20 +143,30 @@ bool SameRows(const AddressRows& a, const AddressRows& b) {
   return true;
 }
 
-AddressIndex::AddressIndex(const AddressRows& rows) {
-  sorted_.reserve(rows.size());
-  rows.ForEach([&](const MIB_IPADDRROW& row) { sorted_.push_back(row); });
-  std::sort(sorted_.begin(), sorted_.end(), KeyBefore);
-}
-
-bool AddressIndex::HoldsAddress(const MIB_IPADDRROW& row) const {
-  return std::binary_search(sorted_.begin(), sorted_.end(), row, KeyBefore);
-}
-
-bool AddressIndex::HoldsRow(const MIB_IPADDRROW& row) const {
+template <typename Match>
+bool AddressIndex::Holds(const MIB_IPADDRROW& row, Match&& match) {
+  if (++lookups_ <= kScans) {
+    for (std::size_t at = 0; at < rows_.size(); ++at)
+      if (SameAddress(rows_[at], row) && match(rows_[at])) return true;
+    return false;
+  }
+  if (sorted_.size() != rows_.size()) {
+    sorted_.clear();
+    sorted_.reserve(rows_.size());
+    rows_.ForEach([&](const MIB_IPADDRROW& held) { sorted_.push_back(held); });
+    std::sort(sorted_.begin(), sorted_.end(), KeyBefore);
+  }
   // A point-to-point link may hold one address and mask twice, with two peers.
   const auto [first, last] = std::equal_range(sorted_.begin(), sorted_.end(), row, KeyBefore);
-  return std::any_of(first, last, [&](const MIB_IPADDRROW& held) { return FieldsOf(held) == FieldsOf(row); });
+  return std::any_of(first, last, match);
+}
+
+bool AddressIndex::HoldsAddress(const MIB_IPADDRROW& row) {
+  return Holds(row, [](const MIB_IPADDRROW&) { return true; });
+}
+
+bool AddressIndex::HoldsRow(const MIB_IPADDRROW& row) {
+  return Holds(row, [&](const MIB_IPADDRROW& held) { return FieldsOf(held) == FieldsOf(row); });
 }
 
 void PrepareToWrite(void* block, std::size_t size) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 // The rows of one dump, in the kernel's order, kept in blocks that never
@@ -37,6 +38,20 @@ class AddressRows {
   std::vector<std::unique_ptr<MIB_IPADDRROW[]>> blocks_;
   std::size_t size_ = 0;
 };
+
+// One link's rows, from a dump of that link alone.
+struct LinkRows {
+  DWORD index;
+  AddressRows rows;
+};
+
+// Writes `table` into `into` with the rows of each link of `links` (in
+// ascending index order) in place of those it held. A link the table held
+// no rows of goes where the kernel's dump would put it, which only
+// `byIndex` tells: the kernel dumps links in ascending index order, as the
+// table's links must then stand too. False, with `into` not to be used, when
+// a link's rows are not together in the table or a new link has no place.
+bool Splice(const AddressRows& table, std::span<const LinkRows> links, bool byIndex, AddressRows& into);
 
 // An mnl_cb_t over an AddressRows. Refuses a message that is malformed in
 // any way it reads; skips messages that carry no IPv4 address.
@@ -78,17 +93,27 @@ int TakeAddress(const nlmsghdr* message, bool& outOfMemory, Take&& take) {
 }
 
 // Finds rows by the address, interface and mask that the kernel knows an
-// address by, to tell what an announcement restates.
+// address by, to tell what an announcement restates. A few look-ups scan
+// the rows; more sort a copy of them once, which costs more than a scan of
+// a large table.
 class AddressIndex {
  public:
-  explicit AddressIndex(const AddressRows& rows);
+  // `rows` must outlive the index, unchanged.
+  explicit AddressIndex(const AddressRows& rows) : rows_(rows) {}
   // An address of that interface, address and mask.
-  bool HoldsAddress(const MIB_IPADDRROW& row) const;
+  bool HoldsAddress(const MIB_IPADDRROW& row);
   // One whose every field is the same.
-  bool HoldsRow(const MIB_IPADDRROW& row) const;
+  bool HoldsRow(const MIB_IPADDRROW& row);
 
  private:
-  std::vector<MIB_IPADDRROW> sorted_;
+  static constexpr int kScans = 16;
+  // Whether a row of the same address satisfies `match`.
+  template <typename Match>
+  bool Holds(const MIB_IPADDRROW& row, Match&& match);
+
+  const AddressRows& rows_;
+  int lookups_ = 0;
+  std::vector<MIB_IPADDRROW> sorted_;  // once there were more look-ups than scans
 };
 
 // Faults in the pages of a block about to be written, in one system call

@@ -2,8 +2,12 @@
 
 #include <linux/rtnetlink.h>
 
+#include <sys/utsname.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "dump_requests.h"
@@ -29,6 +33,7 @@ struct AddressView::Check {
   const std::vector<MIB_IPADDRROW>& gone;
   std::optional<AddressIndex> heldIndex, knownIndex;  // made when first needed
   std::vector<MIB_IPADDRROW> deleted;
+  std::vector<DWORD> changed;  // the links of the rows that do not hold
   bool holds = true;
   bool outOfMemory = false;
 
@@ -38,7 +43,7 @@ struct AddressView::Check {
       return false;
     if (!heldIndex) heldIndex.emplace(held);
     if (known != &held && !knownIndex) knownIndex.emplace(*known);
-    const AddressIndex& before = known == &held ? *heldIndex : *knownIndex;
+    AddressIndex& before = known == &held ? *heldIndex : *knownIndex;
     return before.HoldsAddress(row) && heldIndex->HoldsRow(row);
   }
 
@@ -47,11 +52,10 @@ struct AddressView::Check {
     const bool deletion = message->nlmsg_type == RTM_DELADDR;
     if (!deletion && message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
     return TakeAddress(message, check.outOfMemory, [&](const MIB_IPADDRROW& row) {
-      if (deletion) {
+      if (deletion) check.deleted.push_back(row);
+      if (deletion || !check.Restates(row)) {
         check.holds = false;
-        check.deleted.push_back(row);
-      } else if (check.holds && !check.Restates(row)) {
-        check.holds = false;
+        check.changed.push_back(row.dwIndex);
       }
     });
   }
@@ -64,7 +68,58 @@ bool AddressView::Verify(const AddressRows* known, const std::vector<MIB_IPADDRR
   heardAll_ = news_.Drain(Check::OnMessage, &check);
   outOfMemory_ = check.outOfMemory;
   deleted_ = std::move(check.deleted);
+  changed_ = std::move(check.changed);
+  std::sort(changed_.begin(), changed_.end());
+  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
   return heardAll_ && check.holds;
+}
+
+namespace {
+
+// From Linux 6.9 a dump of the addresses walks the links in ascending index
+// order; before, in buckets of their index modulo 256, which is the same
+// order only while every index is below 256.
+bool LinksDumpedInIndexOrder(const AddressRows& rows, const std::vector<DWORD>& links) {
+  static const bool byIndex = [] {
+    utsname system{};
+    unsigned major = 0, minor = 0;
+    return uname(&system) == 0 && std::sscanf(system.release, "%u.%u", &major, &minor) == 2 &&
+           (major > 6 || (major == 6 && minor >= 9));
+  }();
+  if (byIndex) return true;
+  constexpr DWORD kBuckets = 256;
+  bool below = std::all_of(links.begin(), links.end(), [](DWORD index) { return index < kBuckets; });
+  rows.ForEach([&](const MIB_IPADDRROW& row) { below = below && row.dwIndex < kBuckets; });
+  return below;
+}
+
+// The rows of one link's dump; any other link's are not asked for.
+int OnLinkAddressMessage(const nlmsghdr* message, void* context) {
+  auto& link = *static_cast<LinkRows*>(context);
+  if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
+  return TakeAddress(message, link.rows.outOfMemory, [&](const MIB_IPADDRROW& row) {
+    if (row.dwIndex == link.index) link.rows.Append(row);
+  });
+}
+
+}  // namespace
+
+bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
+  if (!socket) socket = std::make_unique<RouteSocket>();
+  if (!socket->strict() || changed_.empty()) return false;
+  if (linkDumps_.size() < changed_.size()) linkDumps_.resize(changed_.size());
+  for (std::size_t at = 0; at < changed_.size(); ++at) {
+    LinkRows& link = linkDumps_[at];
+    link.index = changed_[at];
+    // A link that went away cannot be dumped (the kernel answers ENODEV):
+    // every link is then.
+    if (DumpWhole(
+            socket, DumpRequest::AddressesOf(link.index).header(), OnLinkAddressMessage, &link,
+            [&] { link.rows.Clear(); }, deadline) != ReplyStatus::Done)
+      return false;
+  }
+  const std::span<const LinkRows> links(linkDumps_.data(), changed_.size());
+  return Splice(known_, links, LinksDumpedInIndexOrder(known_, changed_), rows_);
 }
 
 void AddressView::RememberRows() {
@@ -84,10 +139,14 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
   // Without announcements, only a first dump that found the very rows held
   // before is no change: one that settled after a second dump read others.
   bool sameAsBefore = wasCurrent && !news_.joined();
+  // Once the rows were read, only the links that changed since are dumped
+  // again, where the kernel dumps one link alone and its rows have a place.
+  bool someLinks = wasCurrent && news_.joined() && heardAll_;
   for (;;) {
-    if (DumpWhole(
+    if (!(someLinks && DumpChangedLinks(socket, deadline)) &&
+        DumpWhole(
             socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline) !=
-        ReplyStatus::Done)
+            ReplyStatus::Done)
       return rows_.outOfMemory ? Outcome::OutOfMemory : Outcome::Failed;
     const AddressRows* known = knownValid_ ? &known_ : nullptr;
     // Where the announcements cannot be joined, a dump is trusted when the
@@ -99,6 +158,7 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
       return sameAsBefore ? Outcome::Unchanged : Outcome::Read;
     }
     if (std::chrono::steady_clock::now() >= deadline) return Outcome::Failed;
+    someLinks = news_.joined() && heardAll_;
     RememberRows();
     sameAsBefore = false;
   }

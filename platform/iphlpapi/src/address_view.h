@@ -24,8 +24,8 @@ class AddressView {
     OutOfMemory,  // a dump found no room for its rows
   };
   // Brings the rows up to a table the kernel held since the call began:
-  // dumps again only when an address came, went or changed, or when what
-  // was announced is unknown.
+  // dumps again only the links whose addresses came, went or changed, and
+  // every link when what was announced is unknown.
   Outcome Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
 
   // After a Refresh that did not fail.
@@ -40,6 +40,10 @@ class AddressView {
   bool Verify(const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone);
   // Makes the rows last read the known ones, for the next dump's check.
   void RememberRows();
+  // The known rows with the links the last check found changed dumped
+  // again, into `rows_`; false when that cannot be done and every link is
+  // to be dumped.
+  bool DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
 
   Announcements news_;
   AddressRows rows_;      // the last dump
@@ -51,6 +55,9 @@ class AddressView {
   std::vector<MIB_IPADDRROW> gone_;
   // What the last check heard deleted, and whether it heard all.
   std::vector<MIB_IPADDRROW> deleted_;
+  // The links whose rows the last check could not trust, by index.
+  std::vector<DWORD> changed_;
+  std::vector<LinkRows> linkDumps_;  // their rows, kept for their blocks
   bool heardAll_ = false;
   bool outOfMemory_ = false;
 };

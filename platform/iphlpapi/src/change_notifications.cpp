@@ -17,6 +17,7 @@
 #include "address_rows.h"
 #include "announcements.h"
 #include "link_states.h"
+#include "table_reader.h"
 
 namespace {
 
@@ -181,6 +182,8 @@ NETIO_STATUS Subscribe(ADDRESS_FAMILY family, bool haveCallback, BOOLEAN initial
       return ERROR_ACCESS_DENIED;
     }
     subscription->Start(initialNotification != FALSE);
+    // Reads after a change need dump only what changed.
+    ProcessReader()->Follow();
     *handle = subscription;
     return NO_ERROR;
   } catch (const std::bad_alloc&) {
@@ -209,5 +212,6 @@ NETIO_STATUS WINAPI NotifyIpInterfaceChange(ADDRESS_FAMILY Family, PIPINTERFACE_
 NETIO_STATUS WINAPI CancelMibChangeNotify2(HANDLE NotificationHandle) {
   if (NotificationHandle == nullptr) return ERROR_INVALID_PARAMETER;
   delete static_cast<Subscription*>(NotificationHandle);
+  ProcessReader()->Unfollow();
   return NO_ERROR;
 }

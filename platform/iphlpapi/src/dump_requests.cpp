@@ -17,6 +17,12 @@ DumpRequest DumpRequest::Addresses() {
   return request;
 }
 
+DumpRequest DumpRequest::AddressesOf(std::uint32_t index) {
+  DumpRequest request = Addresses();
+  static_cast<ifaddrmsg*>(mnl_nlmsg_get_payload(&request.header()))->ifa_index = index;
+  return request;
+}
+
 DumpRequest DumpRequest::Links() {
   DumpRequest request(RTM_GETLINK);
   mnl_nlmsg_put_extra_header(&request.header(), sizeof(ifinfomsg));

@@ -1,5 +1,5 @@
-// The two dump requests that make up a snapshot of the address table: the
-// IPv4 addresses, and the links' flags.
+// The dump requests that make up a snapshot of the address table: the IPv4
+// addresses (all of them, or one link's), and the links' flags.
 #pragma once
 
 #include <libmnl/libmnl.h>
@@ -11,6 +11,9 @@ class DumpRequest {
  public:
   // Every IPv4 address, with its interface, prefix, flags and broadcast address.
   static DumpRequest Addresses();
+  // One link's IPv4 addresses, in the order a dump of all gives them; only
+  // on a socket that asked for strict checking, else the kernel sends all.
+  static DumpRequest AddressesOf(std::uint32_t index);
   // Every link, with its flags and without its counters.
   static DumpRequest Links();
 

@@ -4,24 +4,17 @@
 #include <net/if.h>
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "interface_aliases.h"
+#include "table_reader.h"
 
 namespace {
 
-std::mutex keptMutex;
-LinkStates kept;
-
 // The link's name as the last fill saw it, else as the kernel holds it now.
 std::optional<std::string> LinkName(DWORD index) {
-  {
-    const std::lock_guard lock(keptMutex);
-    if (const std::string* name = kept.Name(index)) return *name;
-  }
+  if (const std::string* name = ProcessReader()->Name(index)) return *name;
   char name[IF_NAMESIZE];
   if (index == 0 || if_indextoname(index, name) == nullptr) return std::nullopt;
   return std::string(name);
@@ -66,11 +59,6 @@ std::u16string Utf16Of(std::string_view bytes) {
 }
 
 }  // namespace
-
-void KeepLinkNames(LinkStates links) {
-  const std::lock_guard lock(keptMutex);
-  kept = std::move(links);
-}
 
 NETIO_STATUS WINAPI ConvertInterfaceIndexToLuid(NET_IFINDEX InterfaceIndex, PNET_LUID InterfaceLuid) {
   if (InterfaceLuid == nullptr) return ERROR_INVALID_PARAMETER;

@@ -4,23 +4,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 
 namespace {
-
-// The largest datagram that a buffer has been too small for, which sizes the
-// next socket's buffer.
-std::atomic<std::size_t> largestDatagram{0};
-
-std::uint32_t NextSequence() {
-  static std::atomic<std::uint32_t> last{static_cast<std::uint32_t>(std::time(nullptr))};
-  std::uint32_t seq;
-  do seq = ++last;
-  while (seq == 0);  // zero would match any reply
-  return seq;
-}
 
 // Waits until `fd` has a datagram; false when the deadline passed first.
 bool Readable(int fd, Deadline deadline) {
@@ -36,7 +23,8 @@ bool Readable(int fd, Deadline deadline) {
 
 }  // namespace
 
-RouteSocket::RouteSocket(std::size_t bufferSize) : buffer_(std::max(bufferSize, largestDatagram.load())) {
+RouteSocket::RouteSocket(std::size_t bufferSize)
+    : sequence_(static_cast<std::uint32_t>(std::time(nullptr))), buffer_(bufferSize), needed_(bufferSize) {
   socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC);
   if (socket_ == nullptr) return;
   if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0) {
@@ -45,6 +33,8 @@ RouteSocket::RouteSocket(std::size_t bufferSize) : buffer_(std::max(bufferSize, 
     return;
   }
   portid_ = mnl_socket_get_portid(socket_);
+  const int on = 1;
+  strict_ = setsockopt(mnl_socket_get_fd(socket_), SOL_NETLINK, NETLINK_GET_STRICT_CHK, &on, sizeof on) == 0;
 }
 
 RouteSocket::~RouteSocket() {
@@ -53,7 +43,8 @@ RouteSocket::~RouteSocket() {
 
 ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline) {
   if (socket_ == nullptr) return ReplyStatus::Failed;
-  request.nlmsg_seq = NextSequence();
+  do request.nlmsg_seq = ++sequence_;
+  while (request.nlmsg_seq == 0);  // zero would match any reply
   request.nlmsg_pid = 0;
   if (mnl_socket_sendto(socket_, &request, request.nlmsg_len) < 0) return ReplyStatus::Failed;
 
@@ -76,10 +67,7 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
       return ReplyStatus::Failed;
     }
     if (static_cast<std::size_t>(received) > buffer_.size()) {
-      std::size_t largest = largestDatagram.load();
-      while (largest < static_cast<std::size_t>(received) &&
-             !largestDatagram.compare_exchange_weak(largest, static_cast<std::size_t>(received))) {
-      }
+      needed_ = static_cast<std::size_t>(received);
       return ReplyStatus::Interrupted;
     }
     if (header.msg_namelen != sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0) continue;
@@ -97,7 +85,7 @@ ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, m
     if (!socket) socket = std::make_unique<RouteSocket>();
     const ReplyStatus status = socket->Dump(request, onMessage, context, deadline);
     if (status != ReplyStatus::Interrupted) return status == ReplyStatus::Done ? status : ReplyStatus::Failed;
-    socket.reset();
+    socket = std::make_unique<RouteSocket>(socket->needed());
     if (std::chrono::steady_clock::now() >= deadline) return ReplyStatus::Failed;
   }
 }

@@ -20,8 +20,8 @@ class RouteSocket {
   // The kernel dumps in datagrams of up to 32 KiB unless a message needs more.
   static constexpr std::size_t kUsualDatagram = 32768;
 
-  // Reads into a buffer of `bufferSize` bytes, or more where a datagram
-  // already needed more.
+  // Reads into a buffer of `bufferSize` bytes. Asks the kernel to check
+  // requests strictly, which lets a dump of addresses name one link.
   explicit RouteSocket(std::size_t bufferSize = kUsualDatagram);
   ~RouteSocket();
   RouteSocket(const RouteSocket&) = delete;
@@ -34,10 +34,19 @@ class RouteSocket {
   // not come by `deadline` makes it Failed.
   ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline);
 
+  // The buffer the next socket needs: this one's, or the datagram that did
+  // not fit it.
+  std::size_t needed() const { return needed_; }
+  // The kernel filters dumps by link (Linux 4.20 and later).
+  bool strict() const { return strict_; }
+
  private:
   mnl_socket* socket_ = nullptr;
   std::uint32_t portid_ = 0;
+  std::uint32_t sequence_ = 0;
+  bool strict_ = false;
   std::vector<char> buffer_;
+  std::size_t needed_;
 };
 
 // Runs a dump until one goes from start to end uninterrupted, each try on the

@@ -29,6 +29,7 @@
 
 namespace {
 std::atomic<unsigned long> dumpsRequested{0};
+std::atomic<unsigned long> dumpsOfOneLink{0};  // of the addresses, filtered by link
 // Run once, as the next dump of the links is asked for: a change made while
 // a read is between its dumps.
 std::function<void()> onLinkDump;
@@ -50,6 +51,10 @@ extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flag
   if (to != nullptr && to->sa_family == AF_NETLINK && length >= sizeof(nlmsghdr) &&
       (static_cast<const nlmsghdr*>(data)->nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP) {
     ++dumpsRequested;
+    const auto* request = static_cast<const nlmsghdr*>(data);
+    if (request->nlmsg_type == RTM_GETADDR && request->nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)) &&
+        static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(request))->ifa_index != 0)
+      ++dumpsOfOneLink;
     if (static_cast<const nlmsghdr*>(data)->nlmsg_type == RTM_GETLINK && onLinkDump)
       std::exchange(onLinkDump, nullptr)();
   }
@@ -321,11 +326,16 @@ TEST_F(KernelTable, ADatagramLargerThanTheBufferStartsTheDumpOverWithRoomForIt) 
   BuildHosts();
   const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int messages = 0;
-  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages, deadline),
+  RouteSocket small(64);
+  EXPECT_EQ(small.Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages, deadline),
             ReplyStatus::Interrupted);
-  messages = 0;
-  EXPECT_EQ(RouteSocket(64).Dump(DumpRequest::Addresses().header(), CountAddressMessage, &messages, deadline),
-            ReplyStatus::Done);
+  EXPECT_GT(small.needed(), 64u);
+
+  auto socket = std::make_unique<RouteSocket>(64);
+  EXPECT_EQ(
+      DumpWhole(
+          socket, DumpRequest::Addresses().header(), CountAddressMessage, &messages, [&] { messages = 0; }, deadline),
+      ReplyStatus::Done);
   EXPECT_EQ(messages, static_cast<int>(IprouteRows().size()));
 }
 
@@ -402,8 +412,8 @@ TEST_F(KernelTable, WhereAnnouncementsCannotBeJoinedReadsOfAGrowingTableAreWhole
   Ip("address add 192.0.2.1/24 dev g0");
   const Churn churn("g0", 700);
   ASSERT_TRUE(churn.Running());
-  const Lines fixed = ListingOf({MIB_IPADDRROW{Address("192.0.2.1"), if_nametoindex("g0"), Mask(24), 0, 65535, 0,
-                                               MIB_IPADDR_PRIMARY}});
+  const Lines fixed =
+      ListingOf({MIB_IPADDRROW{Address("192.0.2.1"), if_nametoindex("g0"), Mask(24), 0, 65535, 0, MIB_IPADDR_PRIMARY}});
   int whole = 0, cannot = 0, died = 0;
   for (int read = 0; read < 100; ++read) {
     int status = -1;
@@ -429,7 +439,6 @@ TEST_F(KernelTable, WhereAnnouncementsCannotBeJoinedReadsOfAGrowingTableAreWhole
   std::printf("of 100 reads: %d whole listings, %d said they cannot read, %d died\n", whole, cannot, died);
   EXPECT_EQ(died, 0) << "reads that neither listed the table nor said they cannot";
 }
-
 
 // Under constant change, every snapshot is whole or there is none, and a
 // table that grew between the size probe and the fill is read again: only a
@@ -539,13 +548,12 @@ struct Noise {
 
 void PrintTo(const Noise& noise, std::ostream* out) { *out << noise.name; }
 
-class BusyHost : public KernelTable, public testing::WithParamInterface<Noise> {};
-
-TEST_P(BusyHost, EveryReadArrivesWithEachFixedAddressOnce) {
-  constexpr int kPairs = 1500;  // 3,000 links: their dump takes long enough to be run across
+// `pairs` pairs of veth links, v0 and w0 on, and one address each on the
+// first 750 v links: 192.0.2.1 to .250, then 198.51.100.1 and 203.0.113.1 on.
+void BuildManyLinks(int pairs) {
   Lines links, addresses;
   const char* const ranges[] = {"192.0.2.", "198.51.100.", "203.0.113."};
-  for (int pair = 0; pair < kPairs; ++pair) {
+  for (int pair = 0; pair < pairs; ++pair) {
     links.push_back("link add v" + std::to_string(pair) + " type veth peer name w" + std::to_string(pair));
     if (pair < 750)
       addresses.push_back("address add " + std::string(ranges[pair / 250]) + std::to_string(pair % 250 + 1) +
@@ -553,6 +561,12 @@ TEST_P(BusyHost, EveryReadArrivesWithEachFixedAddressOnce) {
   }
   Ip("-batch " + BatchFile("links", links));
   Ip("-batch " + BatchFile("addresses", addresses));
+}
+
+class BusyHost : public KernelTable, public testing::WithParamInterface<Noise> {};
+
+TEST_P(BusyHost, EveryReadArrivesWithEachFixedAddressOnce) {
+  BuildManyLinks(1500);  // 3,000 links: their dump takes long enough to be run across
   Ip("link add n0 type ifb");
   Ip("address add 192.0.2.251/32 dev n0 valid_lft 600 preferred_lft 600");
   const ShellLoop noise(GetParam().loop);
@@ -573,6 +587,72 @@ INSTANTIATE_TEST_SUITE_P(
                     Noise{"AddressLifetime",
                           "ip address change 192.0.2.251/32 dev n0 valid_lft 600 preferred_lft 600"}),
     [](const auto& test) { return test.param.name; });
+
+// Addresses that come and go on other links change the table, but not the
+// links whose rows a dump read: only the links announced changed are read
+// again, so that a read of thousands of links arrives while others change,
+// and is the table.
+TEST_F(KernelTable, ReadsArriveWhileAddressesComeAndGoOnOtherLinks) {
+  constexpr int kPairs = 2000;
+  BuildManyLinks(kPairs);
+  // Every w link holds one more address, so that a dump takes a while.
+  Lines more, churn;
+  for (int pair = 0; pair < kPairs; ++pair) more.push_back("address add 192.0.2.253/32 dev w" + std::to_string(pair));
+  Ip("-batch " + BatchFile("more", more));
+  for (int pair = 0; pair < 100; ++pair) {
+    churn.push_back("address add 192.0.2.252/32 dev w" + std::to_string(pair));
+    churn.push_back("address del 192.0.2.252/32 dev w" + std::to_string(pair));
+  }
+  // Some 1,500 changes a second (as counted by `ip monitor` here), four at a
+  // time, through one ip.
+  const ShellLoop noise("cat " + BatchFile("churn", churn) +
+                        " | while read -r a && read -r b && read -r c && read -r d; do"
+                        " printf '%s\\n' \"$a\" \"$b\" \"$c\" \"$d\"; sleep 0.001; done | ip -force -batch -");
+  ASSERT_TRUE(noise.Running());
+  const DWORD churning = Address("192.0.2.252"), filler = Address("192.0.2.253");
+  const ReadOutcomes outcomes =
+      ReadRepeatedly(40, 750, [&](const MIB_IPADDRROW& row) { return row.dwAddr != churning && row.dwAddr != filler; });
+  EXPECT_EQ(outcomes.failed, 0) << "reads given up while the kernel kept answering";
+  EXPECT_EQ(outcomes.wrong, 0) << "reads without each fixed address exactly once";
+}
+
+VOID WINAPI IgnoreChange(PVOID, PMIB_UNICASTIPADDRESS_ROW, MIB_NOTIFICATION_TYPE) {}
+
+// While a caller follows the changes, a read after one dumps only the link
+// it was on, and the table is still what a dump of every link gives, in the
+// kernel's order: a link's rows replaced where they stand, a link that had
+// none put in its place.
+TEST_F(KernelTable, WhileChangesAreFollowedAReadDumpsOnlyTheLinksThatChanged) {
+  BuildHosts();
+  Ip("link add e0 type ifb");
+  HANDLE notification = nullptr;
+  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
+            static_cast<DWORD>(NO_ERROR));
+  ASSERT_TRUE(ReadIpAddrTable());
+  const struct {
+    const char* change;
+    unsigned long dumps;
+  } cases[] = {
+      {"address add 192.0.2.3/24 dev a0", 1},
+      {"address del 198.51.100.7/32 dev a0", 1},
+      {"address del 203.0.113.77/32 dev i0", 1},
+      {"address add 203.0.113.77/32 dev i0", 1},
+      {"address add 203.0.113.5/32 dev e0", 1},
+      // the table as it was: a lifetime is not listed
+      {"address change 203.0.113.9/8 dev a1 valid_lft 60 preferred_lft 60", 0},
+  };
+  for (const auto& [change, dumps] : cases) {
+    SCOPED_TRACE(change);
+    Ip(change);
+    const unsigned long before = dumpsRequested.load(), oneLinkBefore = dumpsOfOneLink.load();
+    const IpAddrTable table = ReadIpAddrTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows()));
+    EXPECT_EQ(dumpsRequested.load() - before, dumps) << "dumps in all";
+    EXPECT_EQ(dumpsOfOneLink.load() - oneLinkBefore, dumps) << "of the one link";
+  }
+  CancelMibChangeNotify2(notification);
+}
 
 // A size probe's dump serves the fill that follows it while no address came
 // or went; one that did makes the fill dump again, and find it.

@@ -1,0 +1,86 @@
+#include "table_reader.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <utility>
+
+namespace {
+// A read keeps trying this long, however many dumps that takes, before the
+// caller is told the table cannot be read now.
+constexpr auto kPatience = std::chrono::seconds(1);
+}  // namespace
+
+std::optional<TableReader::NamespaceId> TableReader::CurrentNamespace() {
+  struct stat status {};
+  if (stat("/proc/self/ns/net", &status) != 0) return std::nullopt;
+  return NamespaceId{status.st_dev, status.st_ino};
+}
+
+TableReader::Outcome TableReader::Read(std::optional<std::size_t> room, Deadline deadline) {
+  const std::optional<NamespaceId> here = CurrentNamespace();
+  if (!here || here != where_) {
+    addresses_.reset();
+    links_.reset();
+    socket_.reset();
+    where_ = here;
+  }
+  if (!addresses_) addresses_.emplace();
+  AddressView::Outcome addresses = addresses_->Refresh(socket_, deadline);
+  bool linksRead = false;
+  for (;;) {
+    if (addresses == AddressView::Outcome::Failed) return Outcome::Failed;
+    if (addresses == AddressView::Outcome::OutOfMemory) return Outcome::OutOfMemory;
+    // Measured after every refresh, the last one included: the rows the
+    // caller copies are never more than it made room for.
+    if (!room || addresses_->rows().size() > *room) return Outcome::TooLarge;
+    // The rows stand beside the links' states only if they held through that dump too.
+    if (linksRead && addresses == AddressView::Outcome::Unchanged) return Outcome::Read;
+    if (!links_) links_.emplace();
+    if (!links_->Refresh(socket_, deadline)) return Outcome::Failed;
+    linksRead = true;
+    addresses = addresses_->Refresh(socket_, deadline);
+  }
+}
+
+Deadline TableReader::Until() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!underWay_ || now >= *underWay_) underWay_ = now + kPatience;
+  return *underWay_;
+}
+
+void TableReader::Taken() {
+  if (followers_ > 0)
+    names_ = links_->states();
+  else
+    names_ = std::move(*links_).TakeStates();
+  Abandoned();
+}
+
+void TableReader::Abandoned() {
+  underWay_.reset();
+  CloseUnlessFollowed();
+}
+
+void TableReader::Follow() { ++followers_; }
+
+void TableReader::Unfollow() {
+  if (--followers_ == 0) CloseUnlessFollowed();
+}
+
+void TableReader::CloseUnlessFollowed() {
+  // Open, a view's announcements queue up in the kernel until the next read.
+  if (followers_ > 0) return;
+  addresses_.reset();
+  links_.reset();
+}
+
+namespace {
+std::mutex processReaderMutex;
+}  // namespace
+
+ProcessReader::ProcessReader()
+    : lease_(processReaderMutex), reader_([]() -> TableReader& {
+        static TableReader reader;
+        return reader;
+      }()) {}
