@@ -105,6 +105,8 @@ class Scripting(unittest.TestCase):
         ip("address", "add", "198.51.100.1/24", "broadcast", "198.51.100.255", "dev", "b0")
         ip("link", "add", "i0", "type", "ifb")  # down
         ip("address", "add", "203.0.113.77/32", "dev", "i0")
+        # a broadcast address the kernel holds that Windows would take for its mark
+        ip("address", "add", "203.0.113.78/24", "broadcast", "1.0.0.0", "dev", "i0")
         ip("link", "add", AWKWARD, "type", "ifb")
         ip("address", "add", "203.0.113.5/24", "dev", AWKWARD)
 
