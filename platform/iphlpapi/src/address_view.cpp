@@ -105,8 +105,8 @@ int OnLinkAddressMessage(const nlmsghdr* message, void* context) {
 }  // namespace
 
 bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
-  if (!socket) socket = std::make_unique<RouteSocket>();
-  if (!socket->strict() || changed_.empty()) return false;
+  // The socket that read the rows: whether it asked for strict checking.
+  if (!socket || !socket->strict() || changed_.empty()) return false;
   if (linkDumps_.size() < changed_.size()) linkDumps_.resize(changed_.size());
   for (std::size_t at = 0; at < changed_.size(); ++at) {
     LinkRows& link = linkDumps_[at];

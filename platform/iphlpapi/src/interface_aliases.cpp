@@ -14,7 +14,7 @@ namespace {
 
 // The link's name as the last fill saw it, else as the kernel holds it now.
 std::optional<std::string> LinkName(DWORD index) {
-  if (const std::string* name = ProcessReader()->Name(index)) return *name;
+  if (std::optional<std::string> name = ProcessReader()->Name(index)) return name;
   char name[IF_NAMESIZE];
   if (index == 0 || if_indextoname(index, name) == nullptr) return std::nullopt;
   return std::string(name);

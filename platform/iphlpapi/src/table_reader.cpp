@@ -62,6 +62,11 @@ void TableReader::Abandoned() {
   CloseUnlessFollowed();
 }
 
+std::optional<std::string> TableReader::Name(DWORD index) const {
+  if (const std::string* name = names_.Name(index)) return *name;
+  return std::nullopt;
+}
+
 void TableReader::Follow() { ++followers_; }
 
 void TableReader::Unfollow() {

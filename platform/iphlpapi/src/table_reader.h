@@ -51,9 +51,10 @@ class TableReader {
   void Follow();
   void Unfollow();
 
-  // The link's name as the last snapshot's link dump read it; null where it
-  // held no such link, or one without a name.
-  const std::string* Name(DWORD index) const { return names_.Name(index); }
+  // The link's name as the last snapshot's link dump read it; nothing where
+  // it held no such link, or one without a name. A copy: the names change
+  // with the next snapshot, which another thread may take.
+  std::optional<std::string> Name(DWORD index) const;
 
  private:
   struct NamespaceId {
