@@ -12,10 +12,8 @@ class StandardOutput {
  public:
   StandardOutput() { pending_.reserve(kWriteSize + 1024); }
 
-  void Append(std::string_view text) {
-    pending_.append(text);
-    if (pending_.size() >= kWriteSize) Write();
-  }
+  // A text as large as a write goes out as it is, not copied first.
+  void Append(std::string_view text);
   // Writes out what is gathered. False when any write so far failed; errno
   // then says why.
   bool Flush();
