@@ -7,7 +7,8 @@
 #     what it sent, so its cost grows with the square of the addresses.
 # --json races the text listing and `ip -j -4 addr show` in the same turns
 # (wall time). Then --watch: how long after a change (from `ip` returning)
-# its listing is out, and its CPU time over 10 s of nothing changing.
+# its listing is out, its CPU time over 10 s of nothing changing, and its CPU
+# time per listing while the table changes ten times a second.
 # The references, in the same runs, taken in turns:
 #   - the floor: dump_floor, the two dumps a snapshot needs (the addresses and
 #     the links) read to their end and nothing else; and dump_floor
@@ -19,7 +20,8 @@
 #   BUILD-DIR defaults to build/release; BASELINE-CLI, another build of
 #   ipaddrtable-cli (say, of an earlier commit) to race in the same turns.
 # RUNS sets the runs per command (default 21); LAYOUTS, the layouts (default
-# "spread one-link"). The namespaces are private to
+# "spread one-link"); CHURN_SECONDS, how long the watch sees changes
+# (default 10). The namespaces are private to
 # this run and gone when it ends. Addresses come from the documentation
 # ranges only (on one link, each local address with many peers); nothing is
 # sent anywhere.
@@ -100,42 +102,71 @@ race() {
               END { for (c = 1; c in n; c++) print median(wall, c, n[c]), median(cpu, c, n[c]) }'
 }
 
-# watch_figures CLI: starts CLI --watch --json, waits for its first listing,
-# measures its CPU time over 10 s of nothing changing, then adds an address
-# five times (taking it away again after each listing) and prints the median
-# time from `ip` returning to the listing being out.
+# watch_figures CLI NAME: starts CLI --watch --json, waits for its first
+# listing, measures its CPU time over 10 s of nothing changing, then adds an
+# address five times (taking it away again after each listing) and prints
+# the median time from `ip` returning to the listing being out. Last, for
+# $CHURN_SECONDS (default 10), ten times a second it adds an address and
+# removes the one added before (so that no two tables are alike and each
+# read is listed), and prints the watch's CPU time per listing.
 watch_figures() {
-  python3 - "$1" <<'PYTHON'
+  python3 - "$1" "$2" "${CHURN_SECONDS:-10}" <<'PYTHON'
 import os, select, statistics, subprocess, sys, time
-watch = subprocess.Popen([sys.argv[1], "--watch", "--json"], stdout=subprocess.PIPE)
+cli, name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+watch = subprocess.Popen([cli, "--watch", "--json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 def listing(timeout=30):
-    ready = select.select([watch.stdout], [], [], timeout)[0]
-    assert ready, "no listing"
-    return watch.stdout.readline()
+    if not select.select([watch.stdout], [], [], timeout)[0]:
+        return False
+    assert watch.stdout.readline().endswith(b"]\n"), "a listing cut short"
+    return True
 def cpu():
     fields = open(f"/proc/{watch.pid}/stat").read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-listing()
+def change(verb, host=254):
+    subprocess.run(["ip", "address", verb, f"198.51.100.{host}/32", "dev", "lo"], check=True)
+assert listing(), "no first listing"
 before = cpu()
 time.sleep(10)
 idle = cpu() - before
 delays = []
 for _ in range(5):
-    for change in ("add", "del"):
-        subprocess.run(["ip", "address", change, "198.51.100.254/32", "dev", "lo"], check=True)
+    for verb in ("add", "del"):
+        change(verb)
         changed = time.monotonic()
-        listing()
+        assert listing(), "no listing after a change"
         delays.append(time.monotonic() - changed)
+before, listings, step = cpu(), 0, 0
+end = time.monotonic() + seconds
+while time.monotonic() < end:
+    change("add", step % 200)
+    if step > 0:
+        change("del", (step - 1) % 200)
+    step += 1
+    tick = time.monotonic() + 0.1
+    while (left := tick - time.monotonic()) > 0:
+        listings += listing(left)
+change("del", (step - 1) % 200)
+while listing(2):
+    listings += 1
+churn = cpu() - before
 watch.terminate()
 watch.wait()
-print(f"  --watch: listed a median {statistics.median(delays) * 1000:.0f} ms (longest {max(delays) * 1000:.0f} ms) "
-      f"after the change; CPU over 10 s of no change: {idle * 1000:.0f} ms")
+per_listing = f"{churn / listings * 1000:.1f} ms of CPU a listing" if listings else f"no listing, {churn * 1000:.0f} ms of CPU"
+print(f"  --watch ({name}): listed a median {statistics.median(delays) * 1000:.0f} ms "
+      f"(longest {max(delays) * 1000:.0f} ms) after the change; CPU over 10 s of no change: {idle * 1000:.0f} ms; "
+      f"{seconds:.0f} s of ten changes a second: {listings} listings, {per_listing}")
 PYTHON
+}
+
+# watch_figures for this build, and for the baseline where one is given.
+watch_both() {
+  watch_figures "$cli" "this build"
+  if [ -n "$baseline" ]; then watch_figures "$baseline" baseline; fi
 }
 
 ip link set lo up
 echo "$layout, $(ip -4 -o addr show | wc -l) address before it grows:"
-watch_figures "$cli"
+watch_both
 for size in 10000 50000 100000; do
   SECONDS=0
   if [ "$layout" = spread ]; then grow_spread "$size"; else grow_one_link "$size"; fi
@@ -155,5 +186,5 @@ for size in 10000 50000 100000; do
            r, jw * 1000, jw / cw, ijw * 1000, jw / ijw
     if (bw != "") printf "  medians of %d, baseline: wall %.1f ms (ratio %.2f to ip), CPU %.1f ms; this build to it: wall %.2f, CPU %.2f\n",
            r, bw * 1000, bw / iw, bc * 1000, cw / bw, cc / bc }'
-  watch_figures "$cli"
+  watch_both
 done
