@@ -34,6 +34,11 @@ struct AddressView::Check {
   std::optional<AddressIndex> heldIndex, knownIndex;  // made when first needed
   std::vector<MIB_IPADDRROW> deleted;
   std::vector<DWORD> changed;  // the links of the rows that do not hold
+  // Where set, only what is announced of this link is judged against the
+  // rows; any other link announced is only named in `others`. No link has
+  // the index 0, which judges none.
+  std::optional<DWORD> only;
+  std::vector<DWORD> others;
   bool holds = true;
   bool outOfMemory = false;
 
@@ -53,6 +58,10 @@ struct AddressView::Check {
     if (!deletion && message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
     return TakeAddress(message, check.outOfMemory, [&](const MIB_IPADDRROW& row) {
       if (deletion) check.deleted.push_back(row);
+      if (check.only && row.dwIndex != *check.only) {
+        check.others.push_back(row.dwIndex);
+        return;
+      }
       if (deletion || !check.Restates(row)) {
         check.holds = false;
         check.changed.push_back(row.dwIndex);
@@ -77,16 +86,21 @@ bool AddressView::Verify(const AddressRows* known, const std::vector<MIB_IPADDRR
 namespace {
 
 // From Linux 6.9 a dump of the addresses walks the links in ascending index
-// order; before, in buckets of their index modulo 256, which is the same
-// order only while every index is below 256.
-bool LinksDumpedInIndexOrder(const AddressRows& rows, const std::vector<DWORD>& links) {
+// order, and resumes each datagram at a link's index; before, in buckets of
+// their index modulo 256, resumed by position in a bucket.
+bool KernelDumpsLinksByIndex() {
   static const bool byIndex = [] {
     utsname system{};
     unsigned major = 0, minor = 0;
     return uname(&system) == 0 && std::sscanf(system.release, "%u.%u", &major, &minor) == 2 &&
            (major > 6 || (major == 6 && minor >= 9));
   }();
-  if (byIndex) return true;
+  return byIndex;
+}
+
+// Before 6.9 the buckets give index order only while every index is below 256.
+bool LinksDumpedInIndexOrder(const AddressRows& rows, const std::vector<DWORD>& links) {
+  if (KernelDumpsLinksByIndex()) return true;
   constexpr DWORD kBuckets = 256;
   bool below = std::all_of(links.begin(), links.end(), [](DWORD index) { return index < kBuckets; });
   rows.ForEach([&](const MIB_IPADDRROW& row) { below = below && row.dwIndex < kBuckets; });
@@ -104,19 +118,59 @@ int OnLinkAddressMessage(const nlmsghdr* message, void* context) {
 
 }  // namespace
 
+bool AddressView::HeardOf(DWORD link, const AddressRows& held, const AddressRows* known,
+                          const std::vector<MIB_IPADDRROW>& gone, bool& heardAll) {
+  Check check{held, known, gone};
+  check.only = link;
+  heardAll = news_.Drain(Check::OnMessage, &check);
+  outOfMemory_ = outOfMemory_ || check.outOfMemory;
+  roundDeleted_.insert(roundDeleted_.end(), check.deleted.begin(), check.deleted.end());
+  // A link announced that this round has dumped already, or will not dump,
+  // changed after its rows were read: the next refresh reads it again.
+  const auto later = std::upper_bound(changed_.begin(), changed_.end(), link);
+  for (const DWORD other : check.others)
+    if (!std::binary_search(later, changed_.end(), other)) stale_.push_back(other);
+  return !check.holds;
+}
+
 bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
   // The socket that read the rows: whether it asked for strict checking.
   if (!socket || !socket->strict() || changed_.empty()) return false;
   if (linkDumps_.size() < changed_.size()) linkDumps_.resize(changed_.size());
+  roundDeleted_.clear();
+  static const AddressRows kNone;
+  std::vector<MIB_IPADDRROW> gone;
+  bool heardAll = true;
   for (std::size_t at = 0; at < changed_.size(); ++at) {
     LinkRows& link = linkDumps_[at];
     link.index = changed_[at];
-    // A link that went away cannot be dumped (the kernel answers ENODEV):
-    // every link is then.
-    if (DumpWhole(
-            socket, DumpRequest::AddressesOf(link.index).header(), OnLinkAddressMessage, &link,
-            [&] { link.rows.Clear(); }, deadline) != ReplyStatus::Done)
-      return false;
+    // What the link's announcements are judged against: the rows held of it
+    // before, less the addresses heard deleted since they were read.
+    const AddressRows* known = &known_;
+    gone = gone_;
+    std::size_t deletedFrom = 0;
+    for (;;) {
+      // What was announced before the link is dumped is older than its dump.
+      HeardOf(0, kNone, nullptr, {}, heardAll);
+      if (!heardAll) return false;
+      gone.insert(gone.end(), roundDeleted_.begin() + static_cast<std::ptrdiff_t>(deletedFrom), roundDeleted_.end());
+      deletedFrom = roundDeleted_.size();
+      // A link that went away cannot be dumped (the kernel answers ENODEV):
+      // every link is then.
+      if (DumpWhole(
+              socket, DumpRequest::AddressesOf(link.index).header(), OnLinkAddressMessage, &link,
+              [&] { link.rows.Clear(); }, deadline) != ReplyStatus::Done)
+        return false;
+      // Its rows are whole when nothing of it was announced while it was
+      // dumped, but for what they hold as announced.
+      const bool changed = HeardOf(link.index, link.rows, known, gone, heardAll);
+      if (!heardAll || outOfMemory_) return false;
+      if (!changed) break;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::swap(tried_, link.rows);
+      known = &tried_;
+      gone.clear();
+    }
   }
   const std::span<const LinkRows> links(linkDumps_.data(), changed_.size());
   return Splice(known_, links, LinksDumpedInIndexOrder(known_, changed_), rows_);
@@ -131,8 +185,12 @@ void AddressView::RememberRows() {
 AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
   const bool wasCurrent = current_;
   if (current_) {
-    if (news_.joined() && Verify(&rows_, {})) return Outcome::Unchanged;
+    if (news_.joined() && Verify(&rows_, {}) && stale_.empty()) return Outcome::Unchanged;
     if (outOfMemory_) return Outcome::OutOfMemory;
+    changed_.insert(changed_.end(), stale_.begin(), stale_.end());
+    stale_.clear();
+    std::sort(changed_.begin(), changed_.end());
+    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
     current_ = false;
     RememberRows();
   }
@@ -143,10 +201,21 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
   // again, where the kernel dumps one link alone and its rows have a place.
   bool someLinks = wasCurrent && news_.joined() && heardAll_;
   for (;;) {
-    if (!(someLinks && DumpChangedLinks(socket, deadline)) &&
-        DumpWhole(
-            socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline) !=
-            ReplyStatus::Done)
+    if (someLinks) {
+      if (DumpChangedLinks(socket, deadline)) {
+        current_ = true;
+        return Outcome::Patched;
+      }
+      if (outOfMemory_) return Outcome::OutOfMemory;
+    }
+    stale_.clear();  // every link is read again
+    // The kernel flags a dump across any address's change, so under changes
+    // a dump of many links is hardly ever unflagged. Where it resumes each
+    // datagram at a link's index, a change moves only its own link's rows,
+    // and the announcements name that link, to be read again alone.
+    if (DumpWhole(
+            socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline,
+            news_.joined() && KernelDumpsLinksByIndex()) != ReplyStatus::Done)
       return rows_.outOfMemory ? Outcome::OutOfMemory : Outcome::Failed;
     const AddressRows* known = knownValid_ ? &known_ : nullptr;
     // Where the announcements cannot be joined, a dump is trusted when the

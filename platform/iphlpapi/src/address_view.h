@@ -20,6 +20,7 @@ class AddressView {
   enum class Outcome {
     Unchanged,    // the rows are still the table
     Read,         // the rows were read again, and are the table now
+    Patched,      // only the links that changed were read again, each whole
     Failed,       // a dump failed, or none could be trusted by the deadline
     OutOfMemory,  // a dump found no room for its rows
   };
@@ -41,9 +42,14 @@ class AddressView {
   // Makes the rows last read the known ones, for the next dump's check.
   void RememberRows();
   // The known rows with the links the last check found changed dumped
-  // again, into `rows_`; false when that cannot be done and every link is
-  // to be dumped.
+  // again, into `rows_`, each until nothing was announced of it while it was
+  // dumped; false when that cannot be done and every link is to be dumped.
   bool DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
+  // Reads what was announced since the last drain; true when what it says of
+  // `link` is not restated by `held` as known from `known` and `gone`. The
+  // deletions heard, of any link, go to `roundDeleted_`.
+  bool HeardOf(DWORD link, const AddressRows& held, const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone,
+               bool& heardAll);
 
   Announcements news_;
   AddressRows rows_;      // the last dump
@@ -57,7 +63,13 @@ class AddressView {
   std::vector<MIB_IPADDRROW> deleted_;
   // The links whose rows the last check could not trust, by index.
   std::vector<DWORD> changed_;
-  std::vector<LinkRows> linkDumps_;  // their rows, kept for their blocks
+  std::vector<LinkRows> linkDumps_;          // their rows, kept for their blocks
+  AddressRows tried_;                        // a link's rows from a dump that was run across
+  std::vector<MIB_IPADDRROW> roundDeleted_;  // deleted, as heard while links are dumped
+  // Links announced changed after their rows were read, while others were
+  // dumped: the rows are a table of links each read whole, but these are to
+  // be read again before the rows are called unchanged.
+  std::vector<DWORD> stale_;
   bool heardAll_ = false;
   bool outOfMemory_ = false;
 };

@@ -1,6 +1,7 @@
 #include "reply.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -47,13 +48,25 @@ Framing CheckFraming(const void* datagram, std::size_t length, std::uint32_t seq
 }  // namespace
 
 ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid,
-                       mnl_cb_t onMessage, void* context) {
+                       mnl_cb_t onMessage, void* context, bool readAcross) {
   if (length == 0 || length > INT32_MAX) return ReplyStatus::Failed;
+  // libmnl refuses a flagged message (EINTR): one read across its flag is
+  // handed to it from a copy without the flag. The framing was checked.
+  std::vector<char> unflagged;
   switch (CheckFraming(datagram, length, seq, portid)) {
     case Framing::Bad:
       return ReplyStatus::Failed;
-    case Framing::Interrupted:
-      return ReplyStatus::Interrupted;
+    case Framing::Interrupted: {
+      if (!readAcross) return ReplyStatus::Interrupted;
+      const auto* bytes = static_cast<const char*>(datagram);
+      unflagged.assign(bytes, bytes + length);
+      int left = static_cast<int>(length);
+      for (auto* message = reinterpret_cast<nlmsghdr*>(unflagged.data()); left > 0;
+           message = mnl_nlmsg_next(message, &left))
+        message->nlmsg_flags &= static_cast<std::uint16_t>(~NLM_F_DUMP_INTR);
+      datagram = unflagged.data();
+      break;
+    }
     case Framing::Whole:
       break;
   }

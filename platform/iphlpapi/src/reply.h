@@ -16,8 +16,10 @@ enum class ReplyStatus {
 };
 
 // `seq` and `portid` are the request's; messages carrying others are refused.
+// A datagram the kernel flagged as run across a change (NLM_F_DUMP_INTR) is
+// Interrupted, unless `readAcross`: then it is read all the same.
 ReplyStatus ParseReply(const void* datagram, std::size_t length, std::uint32_t seq, std::uint32_t portid,
-                       mnl_cb_t onMessage, void* context);
+                       mnl_cb_t onMessage, void* context, bool readAcross = false);
 
 // Checks one datagram of announcements and hands each message to a callback.
 // Announcements carry the numbers of whichever request caused them, so none

@@ -41,7 +41,8 @@ RouteSocket::~RouteSocket() {
   if (socket_ != nullptr) mnl_socket_close(socket_);
 }
 
-ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline) {
+ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline,
+                              bool readAcross) {
   if (socket_ == nullptr) return ReplyStatus::Failed;
   do request.nlmsg_seq = ++sequence_;
   while (request.nlmsg_seq == 0);  // zero would match any reply
@@ -72,18 +73,18 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
     }
     if (header.msg_namelen != sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0) continue;
 
-    const ReplyStatus status =
-        ParseReply(buffer_.data(), static_cast<std::size_t>(received), request.nlmsg_seq, portid_, onMessage, context);
+    const ReplyStatus status = ParseReply(buffer_.data(), static_cast<std::size_t>(received), request.nlmsg_seq,
+                                          portid_, onMessage, context, readAcross);
     if (status != ReplyStatus::More) return status;
   }
 }
 
 ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, mnl_cb_t onMessage, void* context,
-                      const std::function<void()>& restart, Deadline deadline) {
+                      const std::function<void()>& restart, Deadline deadline, bool readAcross) {
   for (;;) {
     restart();
     if (!socket) socket = std::make_unique<RouteSocket>();
-    const ReplyStatus status = socket->Dump(request, onMessage, context, deadline);
+    const ReplyStatus status = socket->Dump(request, onMessage, context, deadline, readAcross);
     if (status != ReplyStatus::Interrupted) return status == ReplyStatus::Done ? status : ReplyStatus::Failed;
     socket = std::make_unique<RouteSocket>(socket->needed());
     if (std::chrono::steady_clock::now() >= deadline) return ReplyStatus::Failed;

@@ -32,7 +32,8 @@ class RouteSocket {
   // A datagram larger than the buffer makes it Interrupted: the dump is to
   // start over on a new socket, whose buffer will hold it. A reply that has
   // not come by `deadline` makes it Failed.
-  ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline);
+  // With `readAcross`, a dump the kernel flags is read to its end all the same.
+  ReplyStatus Dump(nlmsghdr& request, mnl_cb_t onMessage, void* context, Deadline deadline, bool readAcross = false);
 
   // The buffer the next socket needs: this one's, or the datagram that did
   // not fit it.
@@ -53,6 +54,7 @@ class RouteSocket {
 // socket of the last unless the kernel's flag or a datagram too large for the
 // buffer cut that one short: the rest of that dump is still on its way there.
 // `restart` forgets what a try collected. Done, or Failed when a dump failed
-// or none ended by `deadline`.
+// or none ended by `deadline`. With `readAcross`, a dump the kernel flags is
+// not run again for that.
 ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, mnl_cb_t onMessage, void* context,
-                      const std::function<void()>& restart, Deadline deadline);
+                      const std::function<void()>& restart, Deadline deadline, bool readAcross = false);

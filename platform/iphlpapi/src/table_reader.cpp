@@ -34,8 +34,10 @@ TableReader::Outcome TableReader::Read(std::optional<std::size_t> room, Deadline
     // Measured after every refresh, the last one included: the rows the
     // caller copies are never more than it made room for.
     if (!room || addresses_->rows().size() > *room) return Outcome::TooLarge;
-    // The rows stand beside the links' states only if they held through that dump too.
-    if (linksRead && addresses == AddressView::Outcome::Unchanged) return Outcome::Read;
+    // The rows stand beside the links' states once every address dumped
+    // whole while the links were dumped held through that dump too, or its
+    // link was read again, whole.
+    if (linksRead && addresses != AddressView::Outcome::Read) return Outcome::Read;
     if (!links_) links_.emplace();
     if (!links_->Refresh(socket_, deadline)) return Outcome::Failed;
     linksRead = true;

@@ -33,6 +33,8 @@ std::atomic<unsigned long> dumpsOfOneLink{0};  // of the addresses, filtered by 
 // Run once, as the next dump of the links is asked for: a change made while
 // a read is between its dumps.
 std::function<void()> onLinkDump;
+// The same, as a dump of one link's addresses is asked for.
+std::function<void()> onOneLinkDump;
 // While one is in scope, joining announcement groups fails with EPERM, as in
 // a sandbox that allows requests but not listening.
 std::atomic<bool> refusingAnnouncements{false};
@@ -53,8 +55,10 @@ extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flag
     ++dumpsRequested;
     const auto* request = static_cast<const nlmsghdr*>(data);
     if (request->nlmsg_type == RTM_GETADDR && request->nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)) &&
-        static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(request))->ifa_index != 0)
+        static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(request))->ifa_index != 0) {
       ++dumpsOfOneLink;
+      if (onOneLinkDump) std::exchange(onOneLinkDump, nullptr)();
+    }
     if (static_cast<const nlmsghdr*>(data)->nlmsg_type == RTM_GETLINK && onLinkDump)
       std::exchange(onLinkDump, nullptr)();
   }
@@ -590,8 +594,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Addresses that come and go on other links change the table, but not the
 // links whose rows a dump read: only the links announced changed are read
-// again, so that a read of thousands of links arrives while others change,
-// and is the table.
+// again, each until it held still while it was read, so that a read of
+// thousands of links arrives however fast others change, and holds every
+// link whole.
 TEST_F(KernelTable, ReadsArriveWhileAddressesComeAndGoOnOtherLinks) {
   constexpr int kPairs = 2000;
   BuildManyLinks(kPairs);
@@ -603,11 +608,8 @@ TEST_F(KernelTable, ReadsArriveWhileAddressesComeAndGoOnOtherLinks) {
     churn.push_back("address add 192.0.2.252/32 dev w" + std::to_string(pair));
     churn.push_back("address del 192.0.2.252/32 dev w" + std::to_string(pair));
   }
-  // Some 1,500 changes a second (as counted by `ip monitor` here), four at a
-  // time, through one ip.
-  const ShellLoop noise("cat " + BatchFile("churn", churn) +
-                        " | while read -r a && read -r b && read -r c && read -r d; do"
-                        " printf '%s\\n' \"$a\" \"$b\" \"$c\" \"$d\"; sleep 0.001; done | ip -force -batch -");
+  // As fast as one ip goes: some 10,000 changes a second here.
+  const ShellLoop noise("cat " + BatchFile("churn", churn) + " | ip -force -batch -");
   ASSERT_TRUE(noise.Running());
   const DWORD churning = Address("192.0.2.252"), filler = Address("192.0.2.253");
   const ReadOutcomes outcomes =
@@ -651,6 +653,25 @@ TEST_F(KernelTable, WhileChangesAreFollowedAReadDumpsOnlyTheLinksThatChanged) {
     EXPECT_EQ(dumpsRequested.load() - before, dumps) << "dumps in all";
     EXPECT_EQ(dumpsOfOneLink.load() - oneLinkBefore, dumps) << "of the one link";
   }
+  CancelMibChangeNotify2(notification);
+}
+
+// A link that changes while another is dumped again changed after its own
+// rows were read: the read may list it as it was, but the next one lists
+// it as it is, though nothing was announced in between.
+TEST_F(KernelTable, ALinkThatChangedWhileAnotherWasDumpedAloneIsReadAgainNextTime) {
+  BuildHosts();
+  HANDLE notification = nullptr;
+  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
+            static_cast<DWORD>(NO_ERROR));
+  ASSERT_TRUE(ReadIpAddrTable());
+  Ip("address add 192.0.2.3/24 dev a0");
+  onOneLinkDump = [] { Ip("address add 198.51.100.2/24 dev b0"); };
+  ASSERT_TRUE(ReadIpAddrTable());
+  EXPECT_FALSE(onOneLinkDump) << "a0 was not dumped alone";
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows()));
   CancelMibChangeNotify2(notification);
 }
 

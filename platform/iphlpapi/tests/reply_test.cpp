@@ -239,6 +239,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyStatus::More}),
     [](const auto& test) { return test.param.name; });
 
+// A dump that is read across the kernel's flag gives every row of the
+// flagged datagram, and ends as the dump does.
+TEST(Reply, ADatagramReadAcrossTheKernelsFlagGivesItsRows) {
+  Message first = AddressMessage({.local = "192.0.2.3"});
+  Message second = AddressMessage({.local = "192.0.2.1"});
+  second.get()->nlmsg_flags |= NLM_F_DUMP_INTR;
+  Message done = Done();
+  const std::vector<char> datagram = Datagram({first.get(), second.get(), done.get()});
+  AddressRows sink;
+  ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink, true),
+            ReplyStatus::Done);
+  ASSERT_EQ(sink.size(), 2u);
+  EXPECT_EQ(sink[1].dwAddr, Address("192.0.2.1"));
+  EXPECT_EQ(ParseAddresses(datagram).status, ReplyStatus::Interrupted);
+}
+
 TEST(Reply, SkipsOtherFamiliesAndKeepsTheKernelsOrder) {
   Message v6 = AddressMessage({.family = AF_INET6});
   Message first = AddressMessage({.local = "192.0.2.3"});
