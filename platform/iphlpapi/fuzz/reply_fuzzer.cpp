@@ -14,7 +14,7 @@ constexpr std::uint32_t kPortid = 0x0A0B0C0D;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const bool links = data[0] & 1, announced = data[0] & 2;
+  const bool links = data[0] & 1, announced = data[0] & 2, readAcross = data[0] & 4;
   // A block of exactly the datagram's size, so a read past it is caught.
   const std::vector<std::uint8_t> datagram(data + 1, data + size);
   if (links && announced) {
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     states.Connected(1);
   } else {
     AddressRows sink;
-    ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
+    ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink, readAcross);
   }
   return 0;
 }
