@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -673,6 +675,30 @@ TEST_F(KernelTable, ALinkThatChangedWhileAnotherWasDumpedAloneIsReadAgainNextTim
   ASSERT_TRUE(table);
   EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows()));
   CancelMibChangeNotify2(notification);
+}
+
+// The aliases come from the names the last snapshot was read beside, which
+// each fill replaces: asked from another thread while tables are read, each
+// answer is the link's name, whole.
+TEST_F(KernelTable, AliasesAskedFromAnotherThreadWhileTablesAreReadAreWhole) {
+  BuildHosts();
+  std::atomic<bool> reading{true};
+  std::atomic<int> asked{0}, wrong{0};
+  std::thread asker([&] {
+    while (reading) {
+      NET_LUID luid{};
+      luid.Value = 4242;  // b0
+      WCHAR alias[IF_MAX_STRING_SIZE];
+      const bool named = ConvertInterfaceLuidToAlias(&luid, alias, IF_MAX_STRING_SIZE) == NO_ERROR;
+      if (!named || std::u16string(alias) != u"b0") ++wrong;
+      ++asked;
+    }
+  });
+  for (int read = 0; read < 200; ++read) ASSERT_TRUE(ReadIpAddrTable());
+  reading = false;
+  asker.join();
+  EXPECT_GT(asked.load(), 0);
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 // A size probe's dump serves the fill that follows it while no address came
