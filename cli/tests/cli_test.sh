@@ -59,7 +59,12 @@ run sockets ">&-" >/dev/null
 status=$?
 check "a closed standard error: a failed read, status $status" [ "$status" -eq 1 ]
 if [ -n "$no_large_blocks" ]; then
-  check "out of memory" ends 1 "$cli: out of memory" env LD_PRELOAD="$no_large_blocks" "$cli"
+  # A small table needs no large block: its listing is whole, as without the refusal.
+  short=$(env LD_PRELOAD="$no_large_blocks" "$cli")
+  status=$?
+  whole=false
+  [ "$status" -eq 0 ] && [ "$short" = "$listed" ] && whole=true
+  check "a small table where large blocks are refused: status $status, the whole listing" "$whole"
   # A table too large for what memory is left: 3,000 rows, 72 KB.
   if unshare --net true 2>/dev/null; then
     batch=$(mktemp)
@@ -80,14 +85,14 @@ if [ -n "$no_large_blocks" ]; then
   # is one line. Below some limit the dynamic loader fails before any of the
   # program runs (Debian 12's says so, status 127; Debian 13's crashes): the
   # sweep starts at the first limit where it gets as far as --version.
-  start=$(for limit in $(seq 1000 20 6000); do
+  start=$(for limit in $(seq 1000 20 16000); do
     (ulimit -v "$limit" && exec "$cli" --version >/dev/null 2>&1) && { echo "$limit"; break; }
   done)
   # every_limit_ends_in_a_line: no limit of the sweep ends the program with a
   # signal or more than one line; each that does is named.
   every_limit_ends_in_a_line() {
     local limit err status bad=0
-    for limit in $(seq "${start:?the program did not start with 6000 KB}" 20 $((start + 5000))); do
+    for limit in $(seq "${start:?the program did not start with 16000 KB}" 20 $((start + 5000))); do
       err=$(ulimit -v "$limit" && exec "$cli" 2>&1 >/dev/null)
       status=$?
       if [ "$status" -gt 128 ] || { [ "$status" -ne 0 ] && [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ]; }; then

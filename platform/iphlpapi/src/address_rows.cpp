@@ -12,18 +12,14 @@
 #include <iterator>
 #include <tuple>
 
+#include <large_block.h>
+
 #include "attributes.h"
 
 namespace {
 
 // The IPv4 stack reassembles datagrams up to the largest the header can describe.
 constexpr DWORD kReassemblySize = 65535;
-
-DWORD NetworkOrder(const nlattr* attribute) {
-  DWORD value;
-  std::memcpy(&value, mnl_attr_get_payload(attribute), sizeof value);
-  return value;
-}
 
 DWORD MaskOfPrefix(unsigned prefixLength) {
   return prefixLength == 0 ? 0 : htonl(~std::uint32_t{0} << (32 - prefixLength));
@@ -45,22 +41,22 @@ WORD TypeOf(std::uint32_t flags) {
 }  // namespace
 
 AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
-  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg)) return AddressMessage::Malformed;
-  const auto* header = static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(message));
+  if (MessagePayloadLength(message) < sizeof(ifaddrmsg)) return AddressMessage::Malformed;
+  const auto* header = static_cast<const ifaddrmsg*>(MessagePayload(message));
   if (header->ifa_family != AF_INET) return AddressMessage::NotIpv4;
   if (header->ifa_prefixlen > 32) return AddressMessage::Malformed;
 
   const nlattr* attributes[std::size(kAddressAttributes)];
   if (!FindAttributes(message, sizeof(ifaddrmsg), kAddressAttributes, attributes)) return AddressMessage::Malformed;
   // IFA_FLAGS, where present, extends the header's byte.
-  const std::uint32_t flags = attributes[kFlags] != nullptr ? mnl_attr_get_u32(attributes[kFlags]) : header->ifa_flags;
+  const std::uint32_t flags = attributes[kFlags] != nullptr ? AttributeU32(attributes[kFlags]) : header->ifa_flags;
   // On a point-to-point link IFA_ADDRESS is the peer's; IFA_LOCAL is ours.
   const nlattr* address = attributes[kLocal] != nullptr ? attributes[kLocal] : attributes[kAddress];
   if (address == nullptr) return AddressMessage::Malformed;
-  row = MIB_IPADDRROW{NetworkOrder(address),
+  row = MIB_IPADDRROW{AttributeU32(address),
                       header->ifa_index,
                       MaskOfPrefix(header->ifa_prefixlen),
-                      attributes[kBroadcast] != nullptr ? NetworkOrder(attributes[kBroadcast]) : 0,
+                      attributes[kBroadcast] != nullptr ? AttributeU32(attributes[kBroadcast]) : 0,
                       kReassemblySize,
                       0,
                       TypeOf(flags)};
@@ -73,13 +69,28 @@ int OnAddressMessage(const nlmsghdr* message, void* context) {
   return TakeAddress(message, rows.outOfMemory, [&](const MIB_IPADDRROW& row) { rows.Append(row); });
 }
 
-void AddressRows::Append(const MIB_IPADDRROW& row) {
-  if (size_ == blocks_.size() * kBlockRows) {
-    blocks_.push_back(std::make_unique_for_overwrite<MIB_IPADDRROW[]>(kBlockRows));
-    PrepareToWrite(blocks_.back().get(), kBlockRows * sizeof(MIB_IPADDRROW));
+AddressRows::Block::~Block() {
+  if (mapped)
+    UnmapLargeBlock(rows, kLargeBlockRows * sizeof(MIB_IPADDRROW));
+  else
+    delete[] rows;
+}
+
+void AddressRows::AddBlock() {
+  static_assert(kLargeBlockRows == kHugePageSize / sizeof(MIB_IPADDRROW));
+  blocks_.reserve(blocks_.size() + 1);
+  const bool large = blocks_.size() >= kSmallBlocks;
+  const std::size_t rows = large ? kLargeBlockRows : kSmallBlockRows;
+  MIB_IPADDRROW* first = nullptr;
+  if (large) {
+    first = static_cast<MIB_IPADDRROW*>(MapLargeBlock(rows * sizeof(MIB_IPADDRROW)));
+    if (first == nullptr) throw std::bad_alloc();
+  } else {
+    first = new MIB_IPADDRROW[rows];
   }
-  blocks_[size_ / kBlockRows][size_ % kBlockRows] = row;
-  ++size_;
+  blocks_.emplace_back(first, large);
+  PrepareToWrite(first, rows * sizeof(MIB_IPADDRROW));
+  capacity_ += rows;
 }
 
 namespace {

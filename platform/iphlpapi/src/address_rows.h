@@ -9,22 +9,33 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The rows of one dump, in the kernel's order, kept in blocks that never
 // move: a table of 100,000 rows grows without being copied as it grows, and
-// each block's pages are faulted in at once rather than one trap a page.
+// each block's pages are faulted in at once rather than one trap a page. The
+// first blocks are small, for the many tables of one link; a large table's
+// later blocks are each a huge page.
 class AddressRows {
  public:
   // Throws std::bad_alloc when there is no room for another block.
-  void Append(const MIB_IPADDRROW& row);
+  void Append(const MIB_IPADDRROW& row) {
+    if (size_ == capacity_) AddBlock();
+    const auto [block, at] = Place(size_);
+    blocks_[block].rows[at] = row;
+    ++size_;
+  }
   // Forgets the rows and keeps the blocks for the next dump.
   void Clear() {
     size_ = 0;
     outOfMemory = false;
   }
   std::size_t size() const { return size_; }
-  const MIB_IPADDRROW& operator[](std::size_t at) const { return blocks_[at / kBlockRows][at % kBlockRows]; }
+  const MIB_IPADDRROW& operator[](std::size_t at) const {
+    const auto [block, offset] = Place(at);
+    return blocks_[block].rows[offset];
+  }
   // Calls `visit` with each row, in order.
   template <typename Visit>
   void ForEach(Visit&& visit) const {
@@ -34,9 +45,31 @@ class AddressRows {
   bool outOfMemory = false;  // a row found no room; the dump is refused
 
  private:
-  static constexpr std::size_t kBlockRows = 2048;  // 48 KiB
-  std::vector<std::unique_ptr<MIB_IPADDRROW[]>> blocks_;
+  static constexpr std::size_t kSmallBlockRows = 2048;  // 48 KiB
+  static constexpr std::size_t kSmallBlocks = 8;
+  static constexpr std::size_t kSmallRows = kSmallBlocks * kSmallBlockRows;
+  static constexpr std::size_t kLargeBlockRows = (std::size_t{2} << 20) / sizeof(MIB_IPADDRROW);  // a huge page
+
+  struct Block {
+    Block(MIB_IPADDRROW* first, bool isMapped) : rows(first), mapped(isMapped) {}
+    Block(Block&& other) noexcept : rows(std::exchange(other.rows, nullptr)), mapped(other.mapped) {}
+    Block& operator=(Block&&) = delete;
+    ~Block();
+    MIB_IPADDRROW* rows;
+    bool mapped;
+  };
+
+  // The block that holds row `at`, and its place there.
+  static std::pair<std::size_t, std::size_t> Place(std::size_t at) {
+    if (at < kSmallRows) return {at / kSmallBlockRows, at % kSmallBlockRows};
+    at -= kSmallRows;
+    return {kSmallBlocks + at / kLargeBlockRows, at % kLargeBlockRows};
+  }
+  void AddBlock();
+
+  std::vector<Block> blocks_;
   std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 // One link's rows, from a dump of that link alone.
