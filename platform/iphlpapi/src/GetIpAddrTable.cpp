@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "table_reader.h"
 
@@ -43,9 +44,16 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   const std::size_t count = rows.size();
   PrepareToWrite(table, SizeOf(count));
   MIB_IPADDRROW* const first = table->table;
+  // A link's rows stand together: its state is looked up once for them all.
+  std::optional<DWORD> link;
+  bool connected = false;
   for (std::size_t at = 0; at < count; ++at) {
     first[at] = rows[at];
-    if (!reader->Connected(first[at].dwIndex)) first[at].wType |= MIB_IPADDR_DISCONNECTED;
+    if (first[at].dwIndex != link) {
+      link = first[at].dwIndex;
+      connected = reader->Connected(*link);
+    }
+    if (!connected) first[at].wType |= MIB_IPADDR_DISCONNECTED;
   }
   if (sorted) {
     std::stable_sort(first, first + count,

@@ -23,7 +23,7 @@ Announcements::Announcements(unsigned groups) {
     socket_ = nullptr;
   }
   if (socket_ == nullptr) return;
-  buffer_.resize(kBufferSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   // Past the system's limit where the process may (CAP_NET_ADMIN), else up to it.
   const int fd = mnl_socket_get_fd(socket_);
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &kQueueBytes, sizeof kQueueBytes) != 0)
@@ -54,7 +54,7 @@ bool Announcements::Drain(mnl_cb_t onMessage, void* context) {
     sockaddr_nl sender{};
     socklen_t senderLength = sizeof sender;
     const ssize_t received =
-        recvfrom(fd, buffer_.data(), buffer_.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+        recvfrom(fd, buffer_.get(), kBufferSize, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (received < 0) {
       if (errno == EINTR) continue;
       // Some were dropped on a full queue; those after them are still read,
@@ -68,7 +68,7 @@ bool Announcements::Drain(mnl_cb_t onMessage, void* context) {
     if (senderLength != sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0) continue;
     // Once one is lost the rest are read but not believed.
     if (whole)
-      whole = static_cast<std::size_t>(received) <= buffer_.size() &&
-              ParseAnnouncements(buffer_.data(), static_cast<std::size_t>(received), onMessage, context);
+      whole = static_cast<std::size_t>(received) <= kBufferSize &&
+              ParseAnnouncements(buffer_.get(), static_cast<std::size_t>(received), onMessage, context);
   }
 }

@@ -8,7 +8,7 @@
 
 #include <libmnl/libmnl.h>
 
-#include <vector>
+#include <memory>
 
 class Announcements {
  public:
@@ -33,5 +33,6 @@ class Announcements {
 
  private:
   mnl_socket* socket_ = nullptr;
-  std::vector<char> buffer_;
+  // Not zeroed: a process that hears nothing never touches its pages.
+  std::unique_ptr<char[]> buffer_;
 };

@@ -24,7 +24,10 @@ bool Readable(int fd, Deadline deadline) {
 }  // namespace
 
 RouteSocket::RouteSocket(std::size_t bufferSize)
-    : sequence_(static_cast<std::uint32_t>(std::time(nullptr))), buffer_(bufferSize), needed_(bufferSize) {
+    : sequence_(static_cast<std::uint32_t>(std::time(nullptr))),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize)),
+      bufferSize_(bufferSize),
+      needed_(bufferSize) {
   socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC);
   if (socket_ == nullptr) return;
   if (mnl_socket_bind(socket_, 0, MNL_SOCKET_AUTOPID) < 0) {
@@ -51,9 +54,9 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
 
   const int fd = mnl_socket_get_fd(socket_);
   for (;;) {
-    if (!Readable(fd, deadline)) return ReplyStatus::Failed;
+    if (std::chrono::steady_clock::now() >= deadline) return ReplyStatus::Failed;
     sockaddr_nl sender{};
-    iovec data{buffer_.data(), buffer_.size()};
+    iovec data{buffer_.get(), bufferSize_};
     msghdr header{};
     header.msg_name = &sender;
     header.msg_namelen = sizeof sender;
@@ -62,19 +65,22 @@ ReplyStatus RouteSocket::Dump(nlmsghdr& request, mnl_cb_t onMessage, void* conte
     // One read a datagram, straight into the buffer. MSG_TRUNC has it say
     // the datagram's whole length, so that one cut short, and lost, is known:
     // the dump starts over with a buffer that holds it.
-    const ssize_t received = recvmsg(fd, &header, MSG_TRUNC);
+    const ssize_t received = recvmsg(fd, &header, MSG_TRUNC | MSG_DONTWAIT);
     if (received < 0) {
       if (errno == EINTR) continue;
+      // Most of a dump's datagrams are there when asked for: the wait, a
+      // system call of its own, is for the others.
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && Readable(fd, deadline)) continue;
       return ReplyStatus::Failed;
     }
-    if (static_cast<std::size_t>(received) > buffer_.size()) {
+    if (static_cast<std::size_t>(received) > bufferSize_) {
       needed_ = static_cast<std::size_t>(received);
       return ReplyStatus::Interrupted;
     }
     if (header.msg_namelen != sizeof sender || sender.nl_family != AF_NETLINK || sender.nl_pid != 0) continue;
 
-    const ReplyStatus status = ParseReply(buffer_.data(), static_cast<std::size_t>(received), request.nlmsg_seq,
-                                          portid_, onMessage, context, readAcross);
+    const ReplyStatus status = ParseReply(buffer_.get(), static_cast<std::size_t>(received), request.nlmsg_seq, portid_,
+                                          onMessage, context, readAcross);
     if (status != ReplyStatus::More) return status;
   }
 }

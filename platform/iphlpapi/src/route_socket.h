@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "reply.h"
 
@@ -46,7 +45,9 @@ class RouteSocket {
   std::uint32_t portid_ = 0;
   std::uint32_t sequence_ = 0;
   bool strict_ = false;
-  std::vector<char> buffer_;
+  // Not zeroed: the kernel writes what is read, and pages never written are never touched.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_;
   std::size_t needed_;
 };
 
