@@ -1,5 +1,6 @@
 #include "json_listing.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <optional>
@@ -10,28 +11,51 @@
 namespace {
 
 // Builds one row's object; every value but the name is digits, dots or a
-// flag's name, so nothing else needs escaping.
+// flag's name, so nothing else needs escaping. Its buffer is kept from row
+// to row: a row costs copies, not a string's bookkeeping for each piece.
 class JsonRow {
  public:
+  void Clear() { length_ = 0; }
   JsonRow& Raw(std::string_view text) {
-    text_.append(text);
+    std::char_traits<char>::copy(Room(text.size()), text.data(), text.size());
+    length_ += text.size();
     return *this;
   }
   JsonRow& Number(DWORD value) {
-    char digits[10];
-    return Raw(
-        std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + 10, value).ptr - digits)));
+    char* const at = Room(10);
+    length_ += static_cast<std::size_t>(std::to_chars(at, at + 10, value).ptr - at);
+    return *this;
+  }
+  // A literal's length is known where it is written: no call to measure or copy it.
+  template <std::size_t N>
+  JsonRow& Raw(const char (&literal)[N]) {
+    std::char_traits<char>::copy(Room(N - 1), literal, N - 1);
+    length_ += N - 1;
+    return *this;
   }
   JsonRow& Address(DWORD networkOrder) {
     in_addr address{};
     address.s_addr = networkOrder;
-    return Raw("\"").Raw(inet_ntoa(address)).Raw("\"");
+    char* out = Room(sizeof "\"255.255.255.255\"");
+    *out++ = '"';
+    for (const char* text = inet_ntoa(address); *text != '\0'; ++text) *out++ = *text;
+    *out++ = '"';
+    length_ = static_cast<std::size_t>(out - text_.data());
+    return *this;
   }
-  void Clear() { text_.clear(); }
-  operator std::string_view() const { return text_; }
+  operator std::string_view() const { return {text_.data(), length_}; }
 
  private:
-  std::string text_;
+  // Where `size` more bytes go.
+  char* Room(std::size_t size) {
+    if (text_.size() - length_ < size) Grow(size);
+    return text_.data() + length_;
+  }
+  // Only for a row with a long name.
+  [[gnu::cold]] void Grow(std::size_t size) { text_.resize(std::max(2 * text_.size(), length_ + size)); }
+
+  std::string text_ = std::string(512, '\0');
+  std::size_t length_ = 0;
 };
 
 // The prefix length of a mask whose one bits all lead; nothing for any other.
@@ -59,11 +83,18 @@ std::optional<DWORD> Broadcast(const MIB_IPADDRROW& row) {
 void ListIpAddrTableAsJson(const MIB_IPADDRTABLE& table, InterfaceNames& names,
                            const std::function<void(std::string_view)>& write) {
   JsonRow object;
+  // A link's rows stand together: its name is looked up once for them all.
+  std::optional<DWORD> link;
+  std::string_view name;
   const MIB_IPADDRROW* row = table.table;
   for (DWORD i = 0; i < table.dwNumEntries; ++i, ++row) {
+    if (row->dwIndex != link) {
+      link = row->dwIndex;
+      name = names.Json(*link);
+    }
     object.Clear();
-    object.Raw(i == 0 ? "[{\"ifindex\":" : ",{\"ifindex\":").Number(row->dwIndex);
-    object.Raw(",\"ifname\":").Raw(names.Json(row->dwIndex));
+    (i == 0 ? object.Raw("[{\"ifindex\":") : object.Raw(",{\"ifindex\":")).Number(row->dwIndex);
+    object.Raw(",\"ifname\":").Raw(name);
     object.Raw(",\"local\":").Address(row->dwAddr);
     object.Raw(",\"prefixlen\":");
     if (const auto length = PrefixLength(row->dwMask))
@@ -80,11 +111,12 @@ void ListIpAddrTableAsJson(const MIB_IPADDRTABLE& table, InterfaceNames& names,
     object.Raw(",\"reasmsize\":").Number(row->dwReasmSize);
     object.Raw(",\"type\":").Number(row->wType);
     object.Raw(",\"typenames\":[");
-    std::string_view separator;
+    bool first = true;
     for (const TypeName& known : kTypeNames) {
       if (row->wType & known.flag) {
-        object.Raw(separator).Raw("\"").Raw(known.name).Raw("\"");
-        separator = ",";
+        if (!first) object.Raw(",");
+        object.Raw("\"").Raw(known.name).Raw("\"");
+        first = false;
       }
     }
     object.Raw("]}");

@@ -73,6 +73,9 @@ int PrintOnce(Format format) {
 
 int main(int argc, char** argv) {
   HoldClosedStandardStreams();
+  // What goes to standard output is gathered into large writes already
+  // (StandardOutput): a buffer of stdio's own would split each in two.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (argc > 0) programName = argv[0];
   std::set_terminate(OnTerminate);
   CLI::App options("Prints the host's table of IPv4 interface addresses.");

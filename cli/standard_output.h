@@ -5,15 +5,29 @@
 #include <line_list.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class StandardOutput {
  public:
-  StandardOutput() { pending_.reserve(kWriteSize + 1024); }
+  StandardOutput();
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
 
   // A text as large as a write goes out as it is, not copied first.
   void Append(std::string_view text);
+  // The text, then a newline.
+  void AppendLine(std::string_view text) {
+    if (text.size() < kWriteSize - used_) {
+      std::char_traits<char>::copy(gathered_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      gathered_[used_++] = '\n';
+      return;
+    }
+    Append(text);
+    Append("\n");
+  }
   // Writes out what is gathered. False when any write so far failed; errno
   // then says why.
   bool Flush();
@@ -23,12 +37,14 @@ class StandardOutput {
 
   void Write();
 
-  std::string pending_;
+  std::unique_ptr<char[]> gathered_;
+  std::size_t used_ = 0;
 };
 
 // Text gathered in memory, to be compared before it is written.
 struct TextSink {
   void Append(std::string_view piece) { text.append(piece); }
+  void AppendLine(std::string_view line) { text.append(line).push_back('\n'); }
   std::string text;
 };
 
@@ -40,8 +56,7 @@ class SinkLines final : public TStrings {
   explicit SinkLines(Sink& out) : out_(out) {}
 
   int Add(std::string_view S) override {
-    out_.Append(S);
-    out_.Append("\n");
+    out_.AppendLine(S);
     return count_++;
   }
 

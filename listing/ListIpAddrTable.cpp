@@ -1,5 +1,6 @@
 #include "ListIpAddrTable.h"
 
+#include <optional>
 #include <string_view>
 
 #include "listing_line.h"
@@ -29,18 +30,43 @@ ListingLine TypeLine(WORD type) {
   return line;
 }
 
+// A line whose value tends to repeat from row to row (a link's index over its
+// addresses, the reassembly size, the type) is made once for each run of
+// one value.
+template <typename Value, ListingLine (*Make)(Value)>
+class RepeatingLine {
+ public:
+  std::string_view For(Value value) {
+    if (!line_ || value != value_) {
+      line_ = Make(value);
+      value_ = value;
+    }
+    return *line_;
+  }
+
+ private:
+  Value value_{};
+  std::optional<ListingLine> line_;
+};
+
+ListingLine IndexLine(DWORD index) { return (ListingLine(kIndexLabel) << "0x").Hex(index, 8); }
+ListingLine ReasmSizeLine(DWORD size) { return ListingLine(kReasmSizeLabel).Decimal(size); }
+
 }  // namespace
 
 void ListIpAddrTable(const MIB_IPADDRTABLE& table, TStrings& lines) {
+  RepeatingLine<DWORD, IndexLine> index;
+  RepeatingLine<DWORD, ReasmSizeLine> reasmSize;
+  RepeatingLine<WORD, TypeLine> type;
   const DWORD count = table.dwNumEntries;
   const MIB_IPADDRROW* row = table.table;
   for (DWORD i = 0; i < count; ++i, ++row) {
     lines.Add("");
-    lines.Add((ListingLine(kIndexLabel) << "0x").Hex(row->dwIndex, 8));
+    lines.Add(index.For(row->dwIndex));
     lines.Add(ListingLine(kAddrLabel) << DottedDecimal(row->dwAddr));
     lines.Add(ListingLine(kMaskLabel) << DottedDecimal(row->dwMask));
     lines.Add(ListingLine(kBCastAddrLabel) << DottedDecimal(row->dwBCastAddr));
-    lines.Add(ListingLine(kReasmSizeLabel).Decimal(row->dwReasmSize));
-    lines.Add(TypeLine(row->wType));
+    lines.Add(reasmSize.For(row->dwReasmSize));
+    lines.Add(type.For(row->wType));
   }
 }
