@@ -7,6 +7,7 @@
 #include <formkit/control.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,9 @@ class NativeControl {
 
 class NativeMemo : public NativeControl {
  public:
-  // Appends lines joined by "\n", on a new line when the memo holds text.
-  virtual void AppendLines(std::string_view lines) = 0;
+  // Appends the lines of `pieces`, each piece lines joined by "\n" and
+  // the pieces joined by "\n" too, on a new line when the memo holds text.
+  virtual void AppendLines(std::span<const std::string> pieces) = 0;
   virtual std::string Text() const = 0;
 };
 

@@ -2,37 +2,54 @@
 #include <formkit/memo.h>
 #include <formkit/properties.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "native_toolkit.h"
 
 // A memo's lines. Adding a line to a native text control one at a time costs
 // far more than adding many at once, so lines added during an event of the
 // memo's form gather here until the event is over, or until someone reads
-// the text.
+// the text. They gather in pieces of whole lines, each of a fixed room: a
+// piece is never moved or copied as more lines come, as one growing text
+// of many megabytes would be, each time into pages first touched.
 class TMemo::PendingLines final : public TStrings {
  public:
+  static constexpr std::size_t kPieceRoom = std::size_t{1} << 20;
+
   explicit PendingLines(TMemo& memo) : memo_(memo) {}
 
   int Add(std::string_view S) override {
-    if (pendingCount_ > 0) pending_.push_back('\n');
-    pending_.append(S);
-    ++pendingCount_;
-    if (!memo_.Gathering()) memo_.FlushPending();
+    if (pieces_.empty() || pieces_.back().size() + 1 + S.size() > kPieceRoom) {
+      pieces_.emplace_back().reserve(std::max(kPieceRoom, S.size()));
+    } else {
+      pieces_.back().push_back('\n');
+    }
+    pieces_.back().append(S);
+    // Lines that gather wait for the end of the event, which flushes them:
+    // asked once for the first of them, not again for each line.
+    if (pendingCount_++ == 0 && !memo_.Gathering()) memo_.FlushPending();
     return count_++;
   }
 
   bool Pending() const { return pendingCount_ > 0; }
-  const std::string& PendingText() const { return pending_; }
-  // Hands the gathered lines over as one block of text and forgets them.
-  std::string Take() {
+  // The gathered lines, joined by "\n".
+  std::string PendingText() const {
+    std::string text;
+    for (std::size_t at = 0; at < pieces_.size(); ++at) text.append(at == 0 ? "" : "\n").append(pieces_[at]);
+    return text;
+  }
+  // Hands the gathered lines over and forgets them.
+  std::vector<std::string> Take() {
     pendingCount_ = 0;
-    return std::exchange(pending_, {});
+    return std::exchange(pieces_, {});
   }
 
  private:
   TMemo& memo_;
-  std::string pending_;
+  std::vector<std::string> pieces_;
   int pendingCount_ = 0;
   int count_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,23 +23,42 @@ QString AsShownLines(QString text) {
   return text;
 }
 
-void MemoEdit::AppendLines(std::string_view lines) {
+void MemoEdit::AppendLines(std::span<const std::string> pieces) {
   QTextDocument& content = *document();
   QTextCursor cursor(&content);
   cursor.movePosition(QTextCursor::End);
-  QString text = QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size()));
-  int linesInBlock = 1;
-  for (QChar& c : text) {
-    if (c != QChar::LineFeed) continue;
-    if (linesInBlock++ < kLinesPerBlock)
-      c = QChar::LineSeparator;
-    else
-      linesInBlock = 1;
-  }
-  if (!content.isEmpty()) text.prepend(QChar::LineFeed);
   // One step on the undo stack, above what the user typed before it, which
   // stays there to undo.
-  cursor.insertText(text);
+  cursor.beginEditBlock();
+  // Decoded and inserted a part at a time through one buffer: a listing of
+  // 100,000 rows is 22 MB of text, whose pages, first touched, cost more
+  // than decoding it.
+  QStringDecoder fromUtf8(QStringDecoder::Utf8);
+  QString part;
+  int linesInBlock = 1;
+  // Where lines part, within a block or between two.
+  const auto lineBreak = [&] {
+    if (linesInBlock++ < kLinesPerBlock) return QChar(QChar::LineSeparator);
+    linesInBlock = 1;
+    return QChar(QChar::LineFeed);
+  };
+  if (!content.isEmpty()) cursor.insertText(QString(QChar::LineFeed));
+  for (const std::string& piece : pieces) {
+    if (&piece != pieces.data()) cursor.insertText(QString(lineBreak()));
+    for (std::size_t at = 0; at < piece.size(); at += kPartBytes) {
+      const std::string_view bytes = std::string_view(piece).substr(at, kPartBytes);
+      // Resized, the buffer stays: every part needs about as much room.
+      part.resize(fromUtf8.requiredSpace(static_cast<qsizetype>(bytes.size())));
+      QChar* const first = part.data();
+      QChar* const end =
+          fromUtf8.appendToBuffer(first, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+      for (QChar* c = first; c != end; ++c)
+        if (*c == QChar::LineFeed) *c = lineBreak();
+      part.truncate(end - first);
+      cursor.insertText(part);
+    }
+  }
+  cursor.endEditBlock();
   // The caret follows the new text into view, as after any insertion.
   setTextCursor(cursor);
   ensureCursorVisible();

@@ -10,19 +10,22 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPoint>
-#include <string_view>
+#include <span>
+#include <string>
 
 namespace formkit {
 
 class MemoEdit final : public QPlainTextEdit {
  public:
   static constexpr int kLinesPerBlock = 16;
+  static constexpr std::size_t kPartBytes = 1 << 16;
 
   using QPlainTextEdit::QPlainTextEdit;
 
-  // Appends lines parted by "\n", after what is there, as one step to undo,
-  // with the caret after them and in view.
-  void AppendLines(std::string_view lines);
+  // Appends the lines of `pieces`, each lines parted by "\n" and the pieces
+  // parted by "\n" too, after what is there, as one step to undo, with the
+  // caret after them and in view.
+  void AppendLines(std::span<const std::string> pieces);
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;

@@ -240,7 +240,7 @@ QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
 class QtMemo final : public OwnedWidget<NativeMemo> {
  public:
   explicit QtMemo(MemoEdit* edit) : OwnedWidget(edit), edit_(edit) {}
-  void AppendLines(std::string_view lines) override { edit_->AppendLines(lines); }
+  void AppendLines(std::span<const std::string> pieces) override { edit_->AppendLines(pieces); }
   std::string Text() const override { return edit_->toPlainText().toStdString(); }
 
  private:

@@ -352,13 +352,15 @@ class Win32Memo final : public OwnedWindow<NativeMemo> {
   }
 
   // One replacement of the empty selection at the end, for all the lines.
-  void AppendLines(std::string_view lines) override {
+  void AppendLines(std::span<const std::string> pieces) override {
     std::wstring text;
     const int length = GetWindowTextLengthW(hwnd());
-    if (length > 0) text += L"\r\n";
-    for (wchar_t c : Wide(lines)) {
-      if (c == L'\n') text += L'\r';
-      text += c;
+    for (const std::string& piece : pieces) {
+      if (length > 0 || &piece != pieces.data()) text += L"\r\n";
+      for (wchar_t c : Wide(piece)) {
+        if (c == L'\n') text += L'\r';
+        text += c;
+      }
     }
     SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     SendMessageW(hwnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
