@@ -5,8 +5,8 @@
 
 int main(int argc, char** argv) {
   HoldClosedStandardStreams();
-  CLI::App options("Shows the host's table of IPv4 interface addresses in a window.");
-  if (const auto answer = AnswerCommandLine(options, argc, argv, "ipaddrtable")) {
+  if (const auto answer = AnswerCommandLine(argc, argv, "ipaddrtable",
+                                            "Shows the host's table of IPv4 interface addresses in a window.", {})) {
     // Started where it has no standard streams (on Windows, from Explorer or
     // a shortcut), the window program shows its answer in a box instead.
     if (formkit::ShowWithoutStandardStream(answer->text, answer->status != 0, "ipaddrtable")) return answer->status;

@@ -78,12 +78,13 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (argc > 0) programName = argv[0];
   std::set_terminate(OnTerminate);
-  CLI::App options("Prints the host's table of IPv4 interface addresses.");
   Format format;
   bool watch = false;
-  options.add_flag("--json", format.json, "Print the table as JSON: one array of an object per address");
-  options.add_flag("--watch", watch, "Print the table, then again each time it changes, until interrupted");
-  if (const auto answer = AnswerCommandLine(options, argc, argv, "ipaddrtable-cli")) return Say(*answer, argv[0]);
+  if (const auto answer = AnswerCommandLine(
+          argc, argv, "ipaddrtable-cli", "Prints the host's table of IPv4 interface addresses.",
+          {{"--json", "Print the table as JSON: one array of an object per address", &format.json},
+           {"--watch", "Print the table, then again each time it changes, until interrupted", &watch}}))
+    return Say(*answer, argv[0]);
   try {
     if (!watch) return PrintOnce(format);
     format.endMarker = true;
