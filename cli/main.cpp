@@ -12,7 +12,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "json_listing.h"
 #include "standard_output.h"
@@ -89,10 +88,9 @@ int main(int argc, char** argv) {
     if (!watch) return PrintOnce(format);
     format.endMarker = true;
     return Watch(
-        [&](const MIB_IPADDRTABLE& table) {
-          TextSink listing;
-          Render(table, format, listing);
-          return std::move(listing.text);
+        [&](const MIB_IPADDRTABLE& table, std::string& listing) {
+          TextSink sink{listing};
+          Render(table, format, sink);
         },
         [](std::string_view listing) {
           StandardOutput out;

@@ -45,7 +45,7 @@ class StandardOutput {
 struct TextSink {
   void Append(std::string_view piece) { text.append(piece); }
   void AppendLine(std::string_view line) { text.append(line).push_back('\n'); }
-  std::string text;
+  std::string& text;
 };
 
 // A line list whose lines go to `Sink` (StandardOutput or TextSink), each

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
-#include <optional>
 #include <utility>
 
 #include "ReadIpAddrTable.h"
@@ -21,35 +20,41 @@ constexpr auto kLongestWait = 1s;
 // Where the platform notifies no changes, the table is read this often.
 constexpr auto kPollInterval = 1s;
 
-// The table's listing as `render` makes it; nothing, said on standard
-// error, when the table cannot be read or there is no room for it.
-std::optional<std::string> Listing(const std::function<std::string(const MIB_IPADDRTABLE&)>& render,
-                                   const char* program) {
+// Renders the table into `listing`; false, said on standard error, when the
+// table cannot be read or there is no room for it.
+bool Listed(const RenderListing& render, std::string& listing, const char* program) {
+  listing.clear();
   try {
-    if (const IpAddrTable table = ReadIpAddrTable()) return render(*table);
+    if (const IpAddrTable table = ReadIpAddrTable()) {
+      render(*table, listing);
+      return true;
+    }
     std::fprintf(stderr, "%s: cannot read the IPv4 address table\n", program);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: out of memory\n", program);
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
 
-int Watch(const std::function<std::string(const MIB_IPADDRTABLE&)>& render,
-          const std::function<bool(std::string_view)>& write, const char* program) {
+int Watch(const RenderListing& render, const std::function<bool(std::string_view)>& write, const char* program) {
   TableChanges changes;
-  std::optional<std::string> written;
+  // Two listings' room, used in turns: a listing of 100,000 rows is 20 MB of
+  // JSON, and a new string for each would cost its pages anew each time.
+  std::string listing, written;
+  bool anyWritten = false;
   for (;;) {
-    std::optional<std::string> listing = Listing(render, program);
-    if (listing && listing != written) {
+    const bool listed = Listed(render, listing, program);
+    if (listed && (!anyWritten || listing != written)) {
       const TableChanges::Writing writing(changes);
       if (!writing.allowed()) return 0;
-      if (!write(*listing)) return 1;
-      written = std::move(listing);
+      if (!write(listing)) return 1;
+      std::swap(listing, written);
+      anyWritten = true;
     }
     // A table that could not be read is tried again in a while, change or not.
-    const bool poll = !changes.notified() || !listing;
+    const bool poll = !changes.notified() || !listed;
     const TableChanges::Wake wake = changes.WaitUntil(poll ? Clock::now() + kPollInterval : Clock::time_point::max());
     if (wake == TableChanges::Wake::Stopped) return 0;
     if (wake == TableChanges::Wake::TimedOut) continue;
