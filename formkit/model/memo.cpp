@@ -2,7 +2,6 @@
 #include <formkit/memo.h>
 #include <formkit/properties.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +22,11 @@ class TMemo::PendingLines final : public TStrings {
 
   int Add(std::string_view S) override {
     if (pieces_.empty() || pieces_.back().size() + 1 + S.size() > kPieceRoom) {
-      pieces_.emplace_back().reserve(std::max(kPieceRoom, S.size()));
+      pieces_.emplace_back();
     } else {
+      // Its room once a second line comes: a line added outside an event
+      // goes to the memo at once, and needs none.
+      if (pieces_.back().capacity() < kPieceRoom) pieces_.back().reserve(kPieceRoom);
       pieces_.back().push_back('\n');
     }
     pieces_.back().append(S);
