@@ -279,6 +279,28 @@ Message Link(std::uint16_t type, int index, unsigned flags) {
 
 // A link's attributes are walked by the rule an address's are: each that is
 // read is checked for its kind, and together they end where the payload does.
+// A table of 200,000 rows fills the small blocks and runs past the end of
+// one huge block into the next; every row must be where it was put, and
+// again once the blocks are reused for the next dump.
+TEST(AddressRows, KeepEveryRowAcrossSmallAndHugeBlocks) {
+  constexpr DWORD kRows = 200000;
+  AddressRows rows;
+  for (const WORD dump : {WORD{1}, WORD{2}}) {
+    rows.Clear();
+    for (DWORD i = 0; i < kRows; ++i) rows.Append(MIB_IPADDRROW{i, i / 7, ~i, i * 3, 65535, 0, dump});
+    ASSERT_EQ(rows.size(), kRows);
+    DWORD expected = 0, misplaced = 0;
+    rows.ForEach([&](const MIB_IPADDRROW& row) {
+      if (row.dwAddr != expected || row.dwIndex != expected / 7 || row.dwMask != ~expected ||
+          row.dwBCastAddr != expected * 3 || row.wType != dump)
+        ++misplaced;
+      ++expected;
+    });
+    EXPECT_EQ(misplaced, 0u) << "dump " << dump;
+    EXPECT_EQ(rows[kRows - 1].dwAddr, kRows - 1);
+  }
+}
+
 TEST(LinkStates, ReadsTheNameAndRefusesAttributesThatDoNotEndWithThePayload) {
   struct Case {
     const char* name;
