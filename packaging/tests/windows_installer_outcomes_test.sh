@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# What the x86-64 installer's exit code tells an administrator's deployment
-# tool, under Wine in the prefix $WINEPREFIX, case by case, each from a
-# machine where nothing of it is installed: an install that cannot write its
-# folder, one over a program that is running, an older version over a newer
-# one, a second installer while one runs, a /D= that NSIS does not take and
-# a switch it does not know.
-# None that fails ends with 0, and none leaves an entry or a shortcut
-# behind, or changes the install that was there.
+# What the x86-64 installer's and uninstaller's exit codes tell an
+# administrator's deployment tool, under Wine in the prefix $WINEPREFIX, case
+# by case, each from a machine where nothing of it is installed: an install
+# that cannot write its folder, an upgrade and an uninstall while a program
+# runs from the install, an older version over a newer one, a second
+# installer while one runs, a /D= that NSIS does not take and a switch it
+# does not know. None that fails ends with 0, and none leaves an entry or a
+# shortcut behind, or changes the install that was there. The uninstaller,
+# run as the entry says, answers once the install is gone. An upgrade
+# removes what the version it replaces installed and this one does not, and
+# an install into another folder moves the install there.
 #
 # Usage: windows_installer_outcomes_test.sh BUILD-DIR   (where tools/release windows-x64 built)
 set -euo pipefail
@@ -26,8 +29,14 @@ trap cleanup EXIT
 folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table (64-bit)"
 entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-x64'
-# The same files as a newer version, to refuse a downgrade from.
+# The same files as a newer version, to refuse a downgrade from; and as an
+# older one that installed a file more.
 cmake -DBUILD="$build" -DVERSION=9.9.9 -DOUTPUT="$work/newer.exe" -P packaging/windows/make_installer.cmake
+cp -r "$build/release-files/_CPack_Packages/windows-x64/ZIP/$(basename "$installer" .exe)" "$work/older-files"
+mkdir "$work/older-files/doc"
+echo "Read me." >"$work/older-files/doc/README.txt"
+cmake -DBUILD="$build" -DVERSION=0.0.9 -DSTAGED="$work/older-files" -DOUTPUT="$work/older.exe" \
+  -P packaging/windows/make_installer.cmake
 
 # Wine hands a Windows program's exit code on as a Linux process's status:
 # its low byte only (1603 is 67, 1618 is 82, 1639 is 103).
@@ -39,12 +48,37 @@ run() {
   wineserver --wait
   echo "$status"
 }
-version() { "$emulator" reg query "$entry" /v DisplayVersion /reg:64 2>/dev/null | tr -d '\r' | awk '/DisplayVersion/ { print $3 }'; }
+value() { "$emulator" reg query "$entry" /v "$1" /reg:64 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+version() { value DisplayVersion; }
 nothing_installed() { [ -z "$(version)" ] && [ ! -e "$folder" ] && [ ! -e "$menu" ]; }
 installed() { [ "$(version)" = "$1" ] && [ -f "$folder/bin/ipaddrtable.exe" ] && [ -f "$menu/IPv4 Address Table.lnk" ]; }
+# The entry's QuietUninstallString, run as a deployment tool runs it (the
+# whole line to CreateProcess, here through a batch file); its status, as
+# soon as it returns.
+remove_as_the_entry_says() {
+  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$(value QuietUninstallString)" >"$WINEPREFIX/drive_c/remove.bat"
+  local status=0
+  "$emulator" cmd /c 'C:\remove.bat' || status=$?
+  rm "$WINEPREFIX/drive_c/remove.bat"
+  echo "$status"
+}
 uninstall() {
-  [ ! -e "$folder/Uninstall.exe" ] || run "$folder/Uninstall.exe" /S >/dev/null
+  local status
+  status=$(remove_as_the_entry_says)
+  check "removed as the entry says: $status (0), with no entry and no program left as it returns" \
+    eval '[ "$status" = 0 ] && [ -z "$(version)" ] && [ ! -e "$folder/bin" ] && [ ! -e "$menu" ]'
+  wineserver --wait
   check "and nothing of it is left" nothing_installed
+}
+# program_running COMMAND...: runs COMMAND while the console program runs from the install.
+program_running() {
+  "$emulator" "$folder/bin/ipaddrtable-cli.exe" --watch >/dev/null &
+  local watching=$!
+  sleep 3  # until it has started and holds its file
+  "$@"
+  kill "$watching"
+  wait "$watching" || true
+  wineserver --wait
 }
 
 check "nothing is installed at the start" nothing_installed
@@ -57,17 +91,33 @@ check "into a folder it cannot write: $status (1603), no entry, no shortcut, not
   eval '[ "$status" = "$(status_of 1603)" ] && nothing_installed && [ -z "$(ls -A "$locked")" ]'
 
 run "$installer" /S >/dev/null
-"$emulator" "$folder/bin/ipaddrtable-cli.exe" --watch >/dev/null &
-watching=$!
-sleep 3  # until it has started and holds its file
+# Not run: Wine is not done while the program runs.
 status=0
-"$emulator" "$work/newer.exe" /S || status=$?  # not run: Wine is not done while the program runs
-kill "$watching"
-wait "$watching" || true
-wineserver --wait
+program_running eval '"$emulator" "$work/newer.exe" /S || status=$?'
 check "an upgrade over a program that is running: $status (1603), the install as it was" \
   eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0'
+status=
+program_running eval 'status=$(remove_as_the_entry_says)'
+check "an uninstall while it runs: $status (1603), the install and its entry as they were" \
+  eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0 && [ -f "$folder/bin/ipaddrtable-cli.exe" ]'
 uninstall
+
+run "$work/older.exe" /S >/dev/null
+status=$(run "$installer" /S)
+check "an upgrade from a version that installed a file more: $status (0), that file and its folder gone" \
+  eval '[ "$status" = 0 ] && installed 0.1.0 && [ ! -e "$folder/doc" ]'
+uninstall
+
+old=$WINEPREFIX/drive_c/Old/IPTable new=$WINEPREFIX/drive_c/New/IPTable
+run "$installer" /S '/D=C:\Old\IPTable' >/dev/null
+status=$(run "$installer" /S '/D=C:\New\IPTable')
+check "an install into another folder: $status (0), the install moved there, the old folders gone" \
+  eval '[ "$status" = 0 ] && [ -f "$new/bin/ipaddrtable.exe" ] && [ ! -e "$WINEPREFIX/drive_c/Old" ] &&
+        [ "$(value InstallLocation)" = "C:\New\IPTable" ]'
+folder=$new
+uninstall
+check "and its folders with it" test ! -e "$WINEPREFIX/drive_c/New"
+folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
 
 run "$work/newer.exe" /S >/dev/null
 status=$(run "$installer" /S)

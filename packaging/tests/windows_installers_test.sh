@@ -4,16 +4,20 @@
 # with /S, install side by side, each its programs in its Program Files, its
 # own Start-menu folder with the shortcut, and its own entry among the
 # installed programs, which says where the install is, its size, how to
-# remove it silently and where the project lives; each installed console program lists what its build's
-# does. Uninstalled silently, the 32-bit install goes and leaves the other
-# whole; then the other goes, and nothing of either is left, not even the
-# publisher's registry key. Installed for the current user (/CurrentUser),
+# remove it silently and where the project lives; each installed console
+# program lists what its build's does. Uninstalled silently as the entry
+# says, the 32-bit install goes and leaves the other whole; then the other
+# goes, and nothing of either is left, not even the publisher's registry key.
+# Installed for the current user (/CurrentUser),
 # each goes into the user's own programs folder, Start menu and registry,
 # beside the install for all users (/AllUsers) of the same architecture; run
 # again without a mode, an installer repairs the install it finds in the mode
 # it has; each uninstaller removes its own install and leaves the other
-# whole; chosen on the installer's first page by hand, the install is the
-# current user's. Installed into a folder of the user's choice
+# whole, and the last one the programs folder the first made. Chosen on the
+# installer's first page by hand, the install is the current user's; run by
+# hand (the file itself, without the entry's arguments), its uninstaller
+# removes it too, and once Windows starts again nothing of either is left in
+# the temporary folder. Installed into a folder of the user's choice
 # (/D=) and run again, an installer repairs that install where it is rather
 # than install a second one that the entry would point at instead. An
 # uninstaller removes the folders its installer made above its own (in a
@@ -74,7 +78,7 @@ entry_complete() {  # entry_complete INSTALL: where, how large, how to remove qu
   where=$("${emulator[64]}" winepath -w "${folder[$1]}" 2>/dev/null | tr -d '\r')
   size=$(($(value "$1" EstimatedSize))) kib=$(du -sk "${folder[$1]}" | cut -f1) quietly=$(value "$1" QuietUninstallString)
   echo "     $(value "$1" InstallLocation); $quietly; $size KiB (du: $kib KiB); $(value "$1" URLInfoAbout)"
-  [ "$(value "$1" InstallLocation)" = "$where" ] && [ "$quietly" = "\"$where\\Uninstall.exe\" /S" ] &&
+  [ "$(value "$1" InstallLocation)" = "$where" ] && [ "$quietly" = "\"$where\\Uninstall.exe\" /S _?=$where" ] &&
     [ "$size" -gt 0 ] && [ "$size" -le "$kib" ] && [ "$(value "$1" URLInfoAbout)" = https://ipaddrtable.invalid/ ]
 }
 installed() {  # installed INSTALL: everything of that install is there
@@ -82,6 +86,16 @@ installed() {  # installed INSTALL: everything of that install is there
     -f "${folder[$1]}/LICENSE.txt" -a -f "${shortcut[$1]}" && registered "$1"
 }
 gone() { test ! -e "${folder[$1]}/bin" -a ! -e "$(dirname "${shortcut[$1]}")" && ! registered "$1"; }
+# remove INSTALL: runs the entry's QuietUninstallString as a deployment tool
+# does (the whole line to CreateProcess, here through a batch file); once
+# Wine is done, the uninstaller's own file and folder are gone too.
+remove() {
+  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$(value "$1" QuietUninstallString)" >"$drive_c/remove.bat"
+  check "the entry's command removes the ${1%u}-bit install$([ "$1" = "${1%u}" ] || echo " of the current user") with 0" \
+    "${emulator[64]}" cmd /c 'C:\remove.bat'
+  rm "$drive_c/remove.bat"
+  wineserver --wait
+}
 
 for installer in "$x64_installer" "$x86_installer"; do
   check "$(basename "$installer") has a version resource" \
@@ -103,14 +117,12 @@ check "the installed 64-bit ipaddrtable-cli.exe lists what its build's does" \
 check "the installed 32-bit ipaddrtable-cli.exe lists what its build's does" \
   test "$(listing 32 "${folder[32]}/bin/ipaddrtable-cli.exe")" = "$(listing 32 "$x86_cli")"
 
-"${emulator[32]}" "${folder[32]}/Uninstall.exe" /S
-wineserver --wait
-check "the 32-bit uninstaller removes its programs, folder, shortcut and entry" gone 32
+remove 32
+check "the 32-bit uninstaller removes its programs, folder, shortcut and entry" eval 'gone 32 && [ ! -e "${folder[32]}" ]'
 check "and leaves the 64-bit install whole" installed 64
 
-"${emulator[64]}" "${folder[64]}/Uninstall.exe" /S
-wineserver --wait
-check "the 64-bit uninstaller removes its programs, folder, shortcut and entry" gone 64
+remove 64
+check "the 64-bit uninstaller removes its programs, folder, shortcut and entry" eval 'gone 64 && [ ! -e "${folder[64]}" ]'
 for bits in 64 32; do
   check "no publisher's key is left in the $bits-bit registry" eval '! publisher_left '"$bits"
 done
@@ -131,17 +143,14 @@ check "nothing for all users came of the 32-bit install for the current user" ev
 wineserver --wait
 check "run again without a mode, the 32-bit installer repairs the current user's install" \
   eval 'installed 32u && ! registered 32 && [ ! -e "${folder[32]}" ]'
-"${emulator[32]}" "$(value 32u QuietUninstallString | sed 's/^"\(.*\)" \/S$/\1/')" /S
-wineserver --wait
-check "the current user's 32-bit uninstaller removes their install, as the entry says" gone 32u
-check "and leaves the others whole" eval 'installed 64u && installed 64'
-"${emulator[64]}" "${folder[64u]}/Uninstall.exe" /S
-wineserver --wait
-check "the current user's 64-bit uninstaller removes theirs, and the programs folder it made" \
-  eval 'gone 64u && [ ! -e "$user_programs" ]'
+remove 64u
+check "the current user's 64-bit uninstaller removes their install" gone 64u
+check "and leaves the others whole" eval 'installed 32u && installed 64'
+remove 32u
+check "the current user's 32-bit uninstaller removes theirs, and the programs folder the other made" \
+  eval 'gone 32u && [ ! -e "$user_programs" ]'
 check "and leaves the install of its architecture for all users whole" installed 64
-"${emulator[64]}" "${folder[64]}/Uninstall.exe" /S
-wineserver --wait
+remove 64
 check "whose uninstaller removes it" gone 64
 
 # By hand, "Install just for me" on the first page.
@@ -150,7 +159,12 @@ wineserver --wait
 check "chosen on the first page, the install is the current user's" eval 'installed 64u && ! registered 64'
 "${emulator[64]}" "${folder[64u]}/Uninstall.exe" /S
 wineserver --wait
-check "and its uninstaller removes it" gone 64u
+check "and its uninstaller, run by hand, removes it" eval 'gone 64u && [ ! -e "${folder[64u]}" ]'
+"${emulator[64]}" cmd /c exit  # Windows starts again
+wineserver --wait
+temp=$("${emulator[64]}" winepath -u "$("${emulator[64]}" cmd /c echo %TEMP% | tr -d '\r')" 2>/dev/null)
+check "once Windows starts again, nothing of the installers or uninstallers is left in the temporary folder" \
+  eval '! ls -A "$temp" | grep -E "^(~nsu.*|ns.*\.tmp)$"'
 
 custom="$drive_c/Tools/IPTable"
 mkdir -p "$drive_c/Tools"  # the user's own, empty
@@ -161,8 +175,7 @@ wineserver --wait
 folder[64]=$custom
 check "run again, the installer repairs the install in its folder, not beside it" \
   eval 'installed 64 && [ ! -e "$drive_c/Program Files/ipaddrtable" ] && [ "$(value 64 InstallLocation)" = "C:\Tools\IPTable" ]'
-"${emulator[64]}" "$custom/Uninstall.exe" /S
-wineserver --wait
+remove 64
 check "and its uninstaller removes it all, and leaves the folder that was there" \
   eval '[ ! -e "$custom" ] && [ -d "$drive_c/Tools" ] && ! registered 64'
 
@@ -173,8 +186,7 @@ nested="$drive_c/Apps/Network"
 wineserver --wait
 folder[32]="$nested/IPTable"
 check "installed into nested folders of its own" installed 32
-"${emulator[32]}" "${folder[32]}/Uninstall.exe" /S
-wineserver --wait
+remove 32
 check "its uninstaller removes the folders the installer made" eval '[ ! -e "$drive_c/Apps" ] && ! registered 32'
 
 check "nothing was written into the user's menus or desktop" eval '! menus_written'

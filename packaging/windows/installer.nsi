@@ -4,30 +4,41 @@
 ; the one who runs it (their own programs folder, registry and Start menu,
 ; with no administrator rights). make_installer.cmake builds it, defining:
 ;   VERSION, ARCH (x64 or x86), BITS (64 or 32), VENDOR, HOMEPAGE, ICON,
-;   LICENSE, FILE_LIST (a script of the macros InstallFiles, RemoveFiles and
-;   RefuseFilesInUse for the files CPack staged for the zip), SIGN (signs a
-;   file, where tools/release was given a certificate) and OUTFILE.
+;   LICENSE, FILE_LIST (a script of the macros InstallFiles, RemoveFiles,
+;   RemoveFolders, RefuseFilesInUse, RecordFiles and ShipsFile for the files
+;   CPack staged for the zip), SIGN (signs a file, where tools/release was
+;   given a certificate) and OUTFILE.
 ;
 ; Its exit code is what an administrator's deployment tool reads, as it
 ; reads Windows Installer's: 0 installed; 1603 failed (a file that could not
-; be written or replaced, a newer version installed already), with nothing of
-; this install left behind, or the install that was there as it was; 1618
-; another of these installers is running; 1639 a switch it does not know, or
-; a /D= that NSIS did not take. A
-; silent install (/S) never asks or waits: it fails with the code.
+; be written or replaced, a newer version installed already, the Windows
+; Installer package's install there already), with nothing of this install
+; left behind, or the install that was there as it was; 1618 another of these
+; installers is running; 1639 a switch it does not know, or a /D= that NSIS
+; did not take. A silent install (/S) never asks or waits: it fails with the
+; code. The uninstaller, run as the entry says, answers once it is done: 0
+; removed; 1603 a file of the install in use, the install as it was; 1618
+; another setup running.
 
 !define DISPLAY_NAME "IPv4 Address Table (${BITS}-bit)"
 !define FAILED 1603
 !define ANOTHER_INSTALL_RUNNING 1618
 !define INVALID_COMMAND_LINE 1639
 !define ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-${ARCH}"
+; Where the Windows Installer package records its install (ipaddrtable.wxs.in).
+!define PACKAGE_KEY "Software\${VENDOR}\ipaddrtable-windows-${ARCH}-msi"
+!define MUTEX "ipaddrtable-setup-${ARCH}"
 ; Each architecture's folders: per user, the two would otherwise share one.
 !if ${BITS} == 64
   !define PER_MACHINE_FOLDER "$PROGRAMFILES64\ipaddrtable"
   !define PER_USER_FOLDER ipaddrtable
+  !define OTHER_BITS 32
+  !define OTHER_ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-x86"
 !else
   !define PER_MACHINE_FOLDER "$PROGRAMFILES\ipaddrtable"
   !define PER_USER_FOLDER ipaddrtable-x86
+  !define OTHER_BITS 64
+  !define OTHER_ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-x64"
 !endif
 
 Name "${DISPLAY_NAME}"
@@ -67,6 +78,7 @@ ${Using:StrFunc} StrStr
 Var FolderGiven  ; by /D= on the command line
 Var StartMenuFolder
 Var Previous  ; the folder of the install that was there, if any
+Var PreviousFoldersMade  ; its note of the folders it made above its own
 
 ; Ends the install with CODE, saying why where anyone is there to read it.
 !macro Fail CODE WHY
@@ -75,16 +87,27 @@ Var Previous  ; the folder of the install that was there, if any
   Quit
 !macroend
 
-; A file the install would replace and cannot write, most likely a program
-; that is running, fails the install before anything is touched.
+; A file the install or the uninstall would replace or remove and cannot
+; write, most likely a program that is running, fails it before anything is
+; touched.
 !macro RefuseIfInUse FILE
   ${If} ${FileExists} "${FILE}"
     ClearErrors
     FileOpen $0 "${FILE}" a
     ${If} ${Errors}
-      !insertmacro Fail ${FAILED} "${DISPLAY_NAME} cannot replace ${FILE}: close the program and run setup again."
+      !insertmacro Fail ${FAILED} "${DISPLAY_NAME} cannot change ${FILE} while it is in use: close the program and try again."
     ${EndIf}
     FileClose $0
+  ${EndIf}
+!macroend
+
+; One setup of an architecture at a time, installer or uninstaller: two
+; would write one folder and entry.
+!macro RefuseAnotherSetup
+  System::Call 'kernel32::CreateMutexW(p 0, i 1, w "${MUTEX}") p .r1 ?e'
+  Pop $0
+  ${If} $0 == 183  ; ERROR_ALREADY_EXISTS
+    !insertmacro Fail ${ANOTHER_INSTALL_RUNNING} "Another setup of ${DISPLAY_NAME} is running: wait for it to finish."
   ${EndIf}
 !macroend
 
@@ -169,12 +192,7 @@ Function .onInit
     !insertmacro Fail ${INVALID_COMMAND_LINE} "/D= takes a full path (C:\Folder), last on the command line and without quotes, even with spaces: $1"
   ${EndIf}
   Call RefuseUnknownSwitches
-  ; One of these installers at a time: two would write one folder and entry.
-  System::Call 'kernel32::CreateMutexW(p 0, i 1, w "ipaddrtable-setup-${ARCH}") p .r1 ?e'
-  Pop $0
-  ${If} $0 == 183  ; ERROR_ALREADY_EXISTS
-    !insertmacro Fail ${ANOTHER_INSTALL_RUNNING} "Another setup of ${DISPLAY_NAME} is running: wait for it to finish."
-  ${EndIf}
+  !insertmacro RefuseAnotherSetup
   !insertmacro MULTIUSER_INIT
   ; A newer version is not replaced by an older one unless asked for.
   ReadRegStr $1 SHCTX "${ENTRY}" DisplayVersion
@@ -213,16 +231,81 @@ Function RollBack
   ${If} $Previous == ""
     !insertmacro RemoveShortcuts
     !insertmacro RemoveFiles
+    !insertmacro RemoveFolders
     Delete "$INSTDIR\Uninstall.exe"
     RMDir $INSTDIR
     Call RemoveFoldersMade
   ${EndIf}
 FunctionEnd
 
+; Each file the install that was there recorded, as $R0 (relative to its
+; folder) for the caller's macro or function, until none is left.
+!macro ForEachPreviousFile BODY
+  StrCpy $R2 0
+  ${Do}
+    EnumRegValue $R0 SHCTX "${ENTRY}\Files" $R2
+    ${IfThen} $R0 == "" ${|} ${ExitDo} ${|}
+    ${BODY}
+    IntOp $R2 $R2 + 1
+  ${Loop}
+!macroend
+
+Function RefusePreviousFileInUse
+  !insertmacro RefuseIfInUse "$Previous\$R0"
+FunctionEnd
+
+; A file of the install that was there which this version does not install
+; where it was, and the folders it leaves empty up to that install's own.
+Function RemovePreviousFile
+  ${If} $Previous == $INSTDIR
+    !insertmacro ShipsFile
+    ${IfThen} $R1 == 1 ${|} Return ${|}
+  ${EndIf}
+  Delete "$Previous\$R0"
+  ${GetParent} "$Previous\$R0" $R3
+  ${DoWhile} $R3 != $Previous
+    ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
+    RMDir $R3
+    ${GetParent} $R3 $R3
+  ${Loop}
+FunctionEnd
+
+; An upgrade leaves nothing of the version it replaces that this one does
+; not install, and an install into another folder moves the install: the
+; old copy goes, with the folders it made.
+Function RemoveSuperseded
+  ${IfThen} $Previous == "" ${|} Return ${|}
+  !insertmacro ForEachPreviousFile "Call RemovePreviousFile"
+  ${IfThen} $Previous == $INSTDIR ${|} Return ${|}
+  Push $INSTDIR
+  Push $OutermostFolderMade
+  StrCpy $INSTDIR $Previous
+  StrCpy $OutermostFolderMade $PreviousFoldersMade
+  !insertmacro RemoveFiles  ; a version that recorded no list installed these
+  !insertmacro RemoveFolders
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir $INSTDIR
+  Call RemoveFoldersMade
+  Pop $OutermostFolderMade
+  Pop $INSTDIR
+  DeleteRegValue SHCTX "${ENTRY}" OutermostFolderMade
+FunctionEnd
+
 Section "-Programs"
   SetDateSave off  ; no build's file times in the installer, so that two builds are the same
-  !insertmacro RefuseFilesInUse
+  ; For all users, one machine has one install: the package's or this one's.
+  ${If} $MultiUser.InstallMode == AllUsers
+    ReadRegStr $0 HKLM "${PACKAGE_KEY}" InstallDir
+    ${If} $0 != ""
+      !insertmacro Fail ${FAILED} "${DISPLAY_NAME} is installed in $0 by its Windows Installer package (.msi): upgrade or remove it with that package."
+    ${EndIf}
+  ${EndIf}
   ReadRegStr $Previous SHCTX "${ENTRY}" InstallLocation
+  ReadRegStr $PreviousFoldersMade SHCTX "${ENTRY}" OutermostFolderMade
+  !insertmacro RefuseFilesInUse
+  ${If} $Previous != ""
+    !insertmacro ForEachPreviousFile "Call RefusePreviousFileInUse"
+  ${EndIf}
   ClearErrors
   !insertmacro InstallFiles
   WriteUninstaller "$INSTDIR\Uninstall.exe"
@@ -236,23 +319,29 @@ Section "-Programs"
     SetOutPath "$INSTDIR\bin"  ; the shortcut's working folder
     CreateDirectory "$SMPROGRAMS\$StartMenuFolder"
     CreateShortCut "$SMPROGRAMS\$StartMenuFolder\IPv4 Address Table.lnk" "$INSTDIR\bin\ipaddrtable.exe"
-    CreateShortCut "$SMPROGRAMS\$StartMenuFolder\Uninstall.lnk" "$INSTDIR\Uninstall.exe"
+    CreateShortCut "$SMPROGRAMS\$StartMenuFolder\Uninstall.lnk" "$INSTDIR\Uninstall.exe" "_?=$INSTDIR"
   !insertmacro MUI_STARTMENU_WRITE_END
   ${If} ${Errors}
     Call RollBack
     !insertmacro Fail ${FAILED} "The Start menu's shortcuts of ${DISPLAY_NAME} could not be made."
   ${EndIf}
 
+  Call RemoveSuperseded
+  DeleteRegKey SHCTX "${ENTRY}\Files"
+  ClearErrors  ; neither of those need have been there
+
   ; The entry, last, once everything it speaks of is in place: what it is,
-  ; where, how large, how to remove it, with or without asking.
+  ; where, how large, how to remove it, with or without asking, and what it
+  ; installed. The uninstaller runs where it lies (_?=), so that whoever
+  ; started it waits for it and reads its outcome.
   WriteRegStr SHCTX "${ENTRY}" DisplayName "${DISPLAY_NAME}"
   WriteRegStr SHCTX "${ENTRY}" DisplayVersion ${VERSION}
   WriteRegStr SHCTX "${ENTRY}" Publisher "${VENDOR}"
   WriteRegStr SHCTX "${ENTRY}" DisplayIcon "$INSTDIR\bin\ipaddrtable.exe"
   WriteRegStr SHCTX "${ENTRY}" URLInfoAbout "${HOMEPAGE}"
   WriteRegStr SHCTX "${ENTRY}" InstallLocation $INSTDIR
-  WriteRegStr SHCTX "${ENTRY}" UninstallString '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr SHCTX "${ENTRY}" QuietUninstallString '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegStr SHCTX "${ENTRY}" UninstallString '"$INSTDIR\Uninstall.exe" _?=$INSTDIR'
+  WriteRegStr SHCTX "${ENTRY}" QuietUninstallString '"$INSTDIR\Uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD SHCTX "${ENTRY}" NoModify 1
   WriteRegDWORD SHCTX "${ENTRY}" NoRepair 1
   ${GetSize} $INSTDIR "/S=0K" $0 $1 $2
@@ -260,6 +349,7 @@ Section "-Programs"
   ${If} $OutermostFolderMade != ""
     WriteRegStr SHCTX "${ENTRY}" OutermostFolderMade $OutermostFolderMade
   ${EndIf}
+  !insertmacro RecordFiles
   ${If} ${Errors}
     ${If} $Previous == ""
       DeleteRegKey SHCTX "${ENTRY}"
@@ -272,6 +362,17 @@ SectionEnd
 ; The uninstaller removes the install it lies in: the user's own if their
 ; entry records this folder, else the machine's.
 Function un.onInit
+  ${GetParameters} $R9
+  ClearErrors
+  ${GetOptions} $R9 /Leftovers $0
+  ${IfNot} ${Errors}
+    ${GetOptions} $R9 /Outermost= $OutermostFolderMade
+    Call un.RemoveLeftovers
+    Delete /REBOOTOK $EXEPATH
+    RMDir /REBOOTOK $EXEDIR
+    Quit
+  ${EndIf}
+  !insertmacro RefuseAnotherSetup
   !insertmacro MULTIUSER_UNINIT
   ReadRegStr $0 HKCU "${ENTRY}" InstallLocation
   ${If} $0 == $INSTDIR
@@ -280,18 +381,86 @@ Function un.onInit
   ${OrIf} $MultiUser.Privileges == Power
     Call un.MultiUser.InstallMode.AllUsers
   ${Else}
-    MessageBox MB_OK|MB_ICONSTOP "${DISPLAY_NAME} is installed for all users: removing it needs administrator rights." /SD IDOK
-    Quit
+    !insertmacro Fail ${FAILED} "${DISPLAY_NAME} is installed for all users: removing it needs administrator rights."
   ${EndIf}
+FunctionEnd
+
+; The uninstaller's own file cannot be deleted while it runs, nor its folder
+; removed. Run where it lies (_?=, as the entry says), it removes everything
+; else and answers; a copy of it in the temporary folder (started with
+; /Leftovers) waits for it to end, removes its file and the folders, and is
+; itself deleted when Windows next starts. Run from the copy NSIS makes in
+; the temporary folder (Uninstall.exe without _?=), it waits for the one that
+; started it to end, and removes them itself; NSIS deletes the copy when
+; Windows next starts, and this its folder.
+Function un.RemoveUninstaller
+  ${If} $EXEDIR == $INSTDIR
+    GetTempFileName $0
+    Delete $0
+    CreateDirectory $0
+    ClearErrors
+    CopyFiles /SILENT $EXEPATH "$0\Uninstall.exe"
+    Exec '"$0\Uninstall.exe" /S /Leftovers /Outermost="$OutermostFolderMade" _?=$INSTDIR'
+    ${If} ${Errors}
+      Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
+      RMDir /REBOOTOK $INSTDIR
+      SetErrorLevel 3010  ; done, once Windows has started again
+    ${EndIf}
+  ${Else}
+    Call un.RemoveLeftovers
+    RMDir /REBOOTOK $EXEDIR  ; NSIS's copy goes then too, its folder not
+    SetRebootFlag false
+  ${EndIf}
+FunctionEnd
+
+; Waits up to a minute for the uninstaller in the install to end.
+Function un.RemoveLeftovers
+  StrCpy $1 0
+  ${Do}
+    Delete "$INSTDIR\Uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+      ${ExitDo}
+    ${EndIf}
+    ${If} $1 >= 600
+      Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
+      ${ExitDo}
+    ${EndIf}
+    Sleep 100
+    IntOp $1 $1 + 1
+  ${Loop}
+  RMDir $INSTDIR
+  Call un.RemoveFoldersMade
+FunctionEnd
+
+; The other architecture's install of the same mode may lie in a folder this
+; install made (the user's own programs folder, say), which then cannot go
+; now: its entry takes the note over, so that the last of the two removes it.
+Function un.HandOverFoldersMade
+  ${IfThen} $OutermostFolderMade == "" ${|} Return ${|}
+  SetRegView ${OTHER_BITS}
+  ReadRegStr $0 SHCTX "${OTHER_ENTRY}" InstallLocation
+  StrLen $2 "$OutermostFolderMade\"
+  StrCpy $3 "$0\" $2
+  ${If} $3 == "$OutermostFolderMade\"
+    WriteRegStr SHCTX "${OTHER_ENTRY}" OutermostFolderMade $OutermostFolderMade
+  ${EndIf}
+  SetRegView ${BITS}
 FunctionEnd
 
 Section "Uninstall"
   !insertmacro MUI_STARTMENU_GETFOLDER Application $StartMenuFolder
   ReadRegStr $OutermostFolderMade SHCTX "${ENTRY}" OutermostFolderMade
+  ; Nothing goes while a file of the install is in use, and the entry stays
+  ; while any file is left, so that the install can still be removed.
+  !insertmacro RefuseFilesInUse
+  ClearErrors
   !insertmacro RemoveFiles
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir $INSTDIR
-  Call un.RemoveFoldersMade
+  ${If} ${Errors}
+    !insertmacro Fail ${FAILED} "Some files of ${DISPLAY_NAME} in $INSTDIR could not be removed: close the program and try again."
+  ${EndIf}
+  !insertmacro RemoveFolders
   !insertmacro RemoveShortcuts
   DeleteRegKey SHCTX "${ENTRY}"
+  Call un.HandOverFoldersMade
+  Call un.RemoveUninstaller
 SectionEnd

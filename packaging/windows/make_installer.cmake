@@ -2,10 +2,15 @@
 # staged for the zip (stripped, and signed where a certificate is given). No
 # file time goes into it, so two builds are the same to the byte.
 #
-# cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_installer.cmake
+# cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE -DSTAGED=FOLDER] -P make_installer.cmake
 #   VERSION defaults to the project's (a test builds a newer one to refuse a
-#   downgrade from); OUTPUT to BUILD-DIR/release-files/<package name>.exe.
+#   downgrade from); OUTPUT to BUILD-DIR/release-files/<package name>.exe;
+#   STAGED to the files CPack staged (a test adds one, for a version that
+#   installed a file this one does not).
 include(${BUILD}/packaging/windows_release.cmake)  # written at configure time
+if(STAGED)
+  set(staged ${STAGED})
+endif()
 if(NOT VERSION)
   set(VERSION ${project_version})
 endif()
@@ -15,14 +20,18 @@ endif()
 set(work ${BUILD}/installer)
 file(REMOVE_RECURSE ${work})
 
-# The staged files, in an order of their names, installed and then removed
-# by name: the uninstaller removes what the installer put there, nothing
-# else, and then the folders under the install's own, the deepest first.
+# The staged files, in an order of their names: installed, checked before
+# anything is changed, removed by name (the uninstaller removes what the
+# installer put there, nothing else, and then the folders under the
+# install's own, the deepest first), and recorded in the entry, so that the
+# next version's installer knows what this one installed.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${staged} ${staged}/*)
 list(SORT entries)
 set(install_files "")
 set(remove_files "")
 set(files_in_use "")
+set(record_files "")
+set(shipped "")
 set(folders "")
 set(folder "")
 foreach(entry IN LISTS entries)
@@ -40,11 +49,21 @@ foreach(entry IN LISTS entries)
   string(APPEND install_files "  File \"${staged}/${entry}\"\n")
   string(APPEND remove_files "  Delete \"$INSTDIR\\${windows_entry}\"\n")
   string(APPEND files_in_use "  !insertmacro RefuseIfInUse \"$INSTDIR\\${windows_entry}\"\n")
+  string(APPEND record_files "  WriteRegStr SHCTX \"\${ENTRY}\\Files\" \"${windows_entry}\" \"\"\n")
+  if(shipped STREQUAL "")
+    string(APPEND shipped "  \${If} $R0 == \"${windows_entry}\"\n")
+  else()
+    string(APPEND shipped "  \${OrIf} $R0 == \"${windows_entry}\"\n")
+  endif()
 endforeach()
 list(JOIN folders "" remove_folders)
 file(WRITE ${work}/files.nsh "!macro InstallFiles\n  SetOutPath \"$INSTDIR\"\n${install_files}!macroend\n"
-                             "!macro RemoveFiles\n${remove_files}${remove_folders}!macroend\n"
-                             "!macro RefuseFilesInUse\n${files_in_use}!macroend\n")
+                             "!macro RemoveFiles\n${remove_files}!macroend\n"
+                             "!macro RemoveFolders\n${remove_folders}!macroend\n"
+                             "!macro RefuseFilesInUse\n${files_in_use}!macroend\n"
+                             "!macro RecordFiles\n${record_files}!macroend\n"
+                             "; $R1 is 1 where $R0 names a file this version installs, else 0.\n"
+                             "!macro ShipsFile\n  StrCpy $R1 0\n${shipped}    StrCpy $R1 1\n  \${EndIf}\n!macroend\n")
 
 if(bits EQUAL 64)
   set(target amd64-unicode)  # a 64-bit installer, which sees 64-bit Program Files and registry
