@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The x86-64 Windows Installer package as deployment tools use it, under
 # Wine's msiexec in the prefix $WINEPREFIX: an older version (built here
-# from the same files) installs silently; the release's package, installed
-# silently over it, upgrades it: one entry, of the newer version, with the
-# project's address and the install's folder, and the same programs and licence as the zip, with the
-# Start-menu shortcut; removed silently, it leaves no file, folder, shortcut
-# or registry key behind.
+# from the same files) installs silently into a folder of the
+# administrator's choice; the release's package, installed silently over it,
+# upgrades it where it is: one entry, of the newer version, with the
+# project's address and the install's folder, and the same programs and
+# licence as the zip, with the Start-menu shortcut; its programs carry their
+# file versions. The NSIS installer refuses to install for all users beside
+# it; removed silently, it leaves no file, folder, shortcut or registry key
+# behind. And the package refuses to install beside the NSIS installer's
+# install for all users.
 #
 # Usage: windows_msi_test.sh BUILD-DIR   (where tools/release windows-x64 built)
 set -euo pipefail
@@ -19,7 +23,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 msi=$(find "$build/release-files" -maxdepth 1 -name '*.msi')
 zip=$(find "$build/release-files" -maxdepth 1 -name '*.zip')
-folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
+installer=$(find "$build/release-files" -maxdepth 1 -name '*.exe')
+folder="$WINEPREFIX/drive_c/Apps/IPTable"
+setup_entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-x64'
 # Windows puts a per-machine package's shortcut in the common Start menu;
 # Wine 8's msiexec puts it in the user's.
 menus=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table (64-bit)"
@@ -33,16 +39,27 @@ entries() {
                        ours && $1 == field { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
 }
 msiexec() { "$emulator" msiexec "$@" /qn && wineserver --wait; }
+# status COMMAND...: the command's status (its low byte, under Wine), once Wine is done.
+status() {
+  local status=0
+  "$@" || status=$?
+  wineserver --wait
+  echo "$status"
+}
 
 cmake -DBUILD="$build" -DVERSION=0.0.1 -DOUTPUT="$work/older.msi" -P packaging/windows/make_msi.cmake
-msiexec /i "$("$emulator" winepath -w "$work/older.msi" 2>/dev/null | tr -d '\r')"
-check "the older package installs silently" eval '[ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
+msiexec /i "$("$emulator" winepath -w "$work/older.msi" 2>/dev/null | tr -d '\r')" 'INSTALLDIR=C:\Apps\IPTable'
+check "the older package installs silently where it is told" \
+  eval '[ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
 
 msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
 version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/windows_release.cmake")
 check "the release's package upgrades it: one entry, version $version" test "$(entries DisplayVersion)" = "$version"
 check "the entry gives the project's address" test "$(entries URLInfoAbout)" = https://ipaddrtable.invalid/
-check "and where the install is" test "$(entries InstallLocation)" = 'C:\Program Files\ipaddrtable\'
+check "and where the install is: where the older one was" test "$(entries InstallLocation)" = 'C:\Apps\IPTable\'
+check "nothing of it went into Program Files" test ! -e "$WINEPREFIX/drive_c/Program Files/ipaddrtable"
+check "its programs carry the project's file version" \
+  test "$(msiinfo export "$msi" File | awk -F '\t' '$3 ~ /\.exe$/ { print $5 }' | sort -u)" = "$version.0"
 mkdir "$work/zip"
 7zz x -o"$work/zip" "$zip" >/dev/null 2>&1 || 7z x -o"$work/zip" "$zip" >/dev/null
 same_files=true
@@ -51,10 +68,21 @@ for file in bin/ipaddrtable.exe bin/ipaddrtable-cli.exe LICENSE.txt; do
 done
 check "it installs the zip's programs and licence" "$same_files"
 check "and the Start-menu shortcut" shortcut
+result=$(status "$emulator" "$installer" /S)
+check "the NSIS installer refuses to install for all users beside it: $result (1603)" \
+  eval '[ "$result" = 67 ] && ! "$emulator" reg query "$setup_entry" /reg:64 >/dev/null 2>&1'
 
 msiexec /x "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
 check "removed silently, it leaves no file or folder" test ! -e "$folder" -a ! -e "${menus[0]}" -a ! -e "${menus[1]}"
 check "no entry" test -z "$(entries DisplayVersion)"
 check "and no registry key of the publisher's" \
   eval '! "$emulator" reg query "HKLM\\Software\\The ipaddrtable developers" /reg:64 >/dev/null 2>&1'
+
+"$emulator" "$installer" /S
+wineserver --wait
+result=$(status "$emulator" msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')" /qn)
+check "over the NSIS installer's install for all users, the package refuses: $result (1603), that install as it was" \
+  eval '[ "$result" = 67 ] && [ "$(entries DisplayVersion | wc -l)" = 1 ] && [ -f "$WINEPREFIX/drive_c/Program Files/ipaddrtable/Uninstall.exe" ]'
+"$emulator" 'C:\Program Files\ipaddrtable\Uninstall.exe' /S
+wineserver --wait
 finish

@@ -2,7 +2,9 @@
 # zip (stripped, and signed where a certificate is given), the same to the
 # byte each time: the files take the commit's time, wixl runs with the clock
 # stopped at that time (faketime), the product code derives from the version,
-# and the package code from the version and the package's contents.
+# and the package code from the version and the package's contents. The
+# package must hold every file staged, as the installer and the zip do: one
+# it would miss fails the build.
 #
 # cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_msi.cmake
 #   VERSION defaults to the project's (a test builds an older one to upgrade
@@ -27,6 +29,13 @@ string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION}" TYP
 # the package itself, makes another code.
 file(GLOB_RECURSE contents LIST_DIRECTORIES false RELATIVE ${work}/files ${work}/files/*)
 list(SORT contents)
+file(READ ${wxs} package_source)
+string(REGEX MATCHALL "<File [^>]* Source=\"[^\"]+\"" packaged "${package_source}")
+list(TRANSFORM packaged REPLACE ".* Source=\"([^\"]+)\"" "\\1")
+list(SORT packaged)
+if(NOT packaged STREQUAL contents)
+  message(FATAL_ERROR "${wxs} installs ${packaged}, but these were staged: ${contents}")
+endif()
 set(manifest "package ${VERSION}")
 foreach(content IN LISTS contents)
   file(SHA256 ${work}/files/${content} digest)
@@ -45,8 +54,17 @@ execute_process(
   COMMAND env TZ=UTC faketime -f ${commit_time} wixl -a ${arch} -D Version=${VERSION} -D ProductCode=${product_code}
           -D PackageCode=${package_code} -o ${OUTPUT} ${wxs}
   WORKING_DIRECTORY ${work}/files COMMAND_ERROR_IS_FATAL ANY)
-# wixl gives the package a random revision code of its own: the package code replaces it.
+# wixl gives the package a random revision code of its own: the package code
+# replaces it. It gives no file a version either: the programs carry the
+# project's, by which Windows Installer decides whether to replace a file.
 execute_process(COMMAND msibuild ${OUTPUT} -s "${display_name}" "${vendor}" "${template}" "{${package_code}}"
                 COMMAND_ERROR_IS_FATAL ANY)
+foreach(content IN LISTS contents)
+  if(content MATCHES "\\.exe$")
+    get_filename_component(name ${content} NAME)
+    execute_process(COMMAND msibuild ${OUTPUT} -q "UPDATE `File` SET `Version` = '${project_version}.0' WHERE `FileName` = '${name}'"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
 execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/sign.sh ${OUTPUT} COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE ${work})
