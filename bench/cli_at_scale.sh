@@ -105,19 +105,32 @@ race() {
 # watch_figures CLI NAME: starts CLI --watch --json, waits for its first
 # listing, measures its CPU time over 10 s of nothing changing, then adds an
 # address five times (taking it away again after each listing) and prints
-# the median time from `ip` returning to the listing being out. Last, for
-# $CHURN_SECONDS (default 10), ten times a second it adds an address and
-# removes the one added before (so that no two tables are alike and each
+# the median time from `ip` returning to the listing read whole. It reads as
+# a client that takes what is there does, in blocks of 4 MiB: Python's
+# readline alone takes longer over 20 MB than the watch takes to list them.
+# Last, for $CHURN_SECONDS (default 10), ten times a second it adds an
+# address and # removes the one added before (so that no two tables are alike and each
 # read is listed), and prints the watch's CPU time per listing.
 watch_figures() {
   python3 - "$1" "$2" "${CHURN_SECONDS:-10}" <<'PYTHON'
 import os, select, statistics, subprocess, sys, time
 cli, name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
 watch = subprocess.Popen([cli, "--watch", "--json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+out, pending = watch.stdout.fileno(), bytearray()
 def listing(timeout=30):
-    if not select.select([watch.stdout], [], [], timeout)[0]:
-        return False
-    assert watch.stdout.readline().endswith(b"]\n"), "a listing cut short"
+    deadline = time.monotonic() + timeout
+    end = pending.find(b"\n")
+    while end < 0:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([out], [], [], left)[0]:
+            return False
+        start = len(pending)
+        block = os.read(out, 4 << 20)
+        assert block, "the watch ended"
+        pending.extend(block)
+        end = pending.find(b"\n", start)
+    assert pending[end - 1] == ord("]"), "a listing cut short"
+    del pending[:end + 1]
     return True
 def cpu():
     fields = open(f"/proc/{watch.pid}/stat").read().rsplit(")", 1)[1].split()

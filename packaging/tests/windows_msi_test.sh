@@ -6,10 +6,11 @@
 # upgrades it where it is: one entry, of the newer version, with the
 # project's address and the install's folder, and the same programs and
 # licence as the zip, with the Start-menu shortcut; its programs carry their
-# file versions. The NSIS installer refuses to install for all users beside
-# it; removed silently, it leaves no file, folder, shortcut or registry key
-# behind. And the package refuses to install beside the NSIS installer's
-# install for all users.
+# file versions, and a package that would miss a staged file is not built.
+# The NSIS installer refuses to install for all users beside it; removed
+# silently, it leaves no file, folder, shortcut or registry key behind. And
+# the package refuses to install beside the NSIS installer's install for all
+# users.
 #
 # Usage: windows_msi_test.sh BUILD-DIR   (where tools/release windows-x64 built)
 set -euo pipefail
@@ -48,6 +49,11 @@ status() {
 }
 
 cmake -DBUILD="$build" -DVERSION=0.0.1 -DOUTPUT="$work/older.msi" -P packaging/windows/make_msi.cmake
+cp -r "$build/release-files/_CPack_Packages/windows-x64/ZIP/$(basename "$msi" .msi)" "$work/one-more"
+echo "Read me." >"$work/one-more/README.txt"
+check "a staged file that the package would miss fails its build" \
+  eval '! cmake -DBUILD="$build" -DSTAGED="$work/one-more" -DOUTPUT="$work/missing.msi" -P packaging/windows/make_msi.cmake \
+          >/dev/null 2>&1 && [ ! -e "$work/missing.msi" ]'
 msiexec /i "$("$emulator" winepath -w "$work/older.msi" 2>/dev/null | tr -d '\r')" 'INSTALLDIR=C:\Apps\IPTable'
 check "the older package installs silently where it is told" \
   eval '[ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'

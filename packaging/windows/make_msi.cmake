@@ -6,10 +6,14 @@
 # package must hold every file staged, as the installer and the zip do: one
 # it would miss fails the build.
 #
-# cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE] -P make_msi.cmake
+# cmake -DBUILD=BUILD-DIR [-DVERSION=V -DOUTPUT=FILE -DSTAGED=FOLDER] -P make_msi.cmake
 #   VERSION defaults to the project's (a test builds an older one to upgrade
-#   from); OUTPUT to BUILD-DIR/release-files/<package name>.msi.
+#   from); OUTPUT to BUILD-DIR/release-files/<package name>.msi; STAGED to
+#   the files CPack staged (a test adds one that the package would miss).
 include(${BUILD}/packaging/windows_release.cmake)  # written at configure time
+if(STAGED)
+  set(staged ${STAGED})
+endif()
 if(NOT VERSION)
   set(VERSION ${project_version})
 endif()
