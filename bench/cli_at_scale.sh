@@ -106,31 +106,39 @@ race() {
 # listing, measures its CPU time over 10 s of nothing changing, then adds an
 # address five times (taking it away again after each listing) and prints
 # the median time from `ip` returning to the listing read whole. It reads as
-# a client that takes what is there does, in blocks of 4 MiB: Python's
+# a client that takes what is there does, into a buffer it keeps: Python's
 # readline alone takes longer over 20 MB than the watch takes to list them.
 # Last, for $CHURN_SECONDS (default 10), ten times a second it adds an
-# address and # removes the one added before (so that no two tables are alike and each
-# read is listed), and prints the watch's CPU time per listing.
+# address and removes the one added before (so that no two tables are alike
+# and each read is listed), and prints the watch's CPU time per listing.
 watch_figures() {
   python3 - "$1" "$2" "${CHURN_SECONDS:-10}" <<'PYTHON'
 import os, select, statistics, subprocess, sys, time
 cli, name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
 watch = subprocess.Popen([cli, "--watch", "--json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-out, pending = watch.stdout.fileno(), bytearray()
+# One buffer for every listing, its pages touched before the first, as a
+# client that keeps its buffer has them: new pages for each would be the
+# reader's cost, not the watch's.
+out, room, used = watch.stdout.fileno(), bytearray(64 << 20), 0
+room[::4096] = bytes(len(room) // 4096)
+view = memoryview(room)
 def listing(timeout=30):
+    global used
     deadline = time.monotonic() + timeout
-    end = pending.find(b"\n")
+    end = room.find(b"\n", 0, used)
     while end < 0:
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([out], [], [], left)[0]:
             return False
-        start = len(pending)
-        block = os.read(out, 4 << 20)
-        assert block, "the watch ended"
-        pending.extend(block)
-        end = pending.find(b"\n", start)
-    assert pending[end - 1] == ord("]"), "a listing cut short"
-    del pending[:end + 1]
+        start = used
+        read = os.readv(out, [view[used:]])
+        assert read, "the watch ended, or a listing is larger than the buffer"
+        used += read
+        end = room.find(b"\n", start, used)
+    assert room[end - 1] == ord("]"), "a listing cut short"
+    rest = used - end - 1
+    room[:rest] = room[end + 1:used]
+    used = rest
     return True
 def cpu():
     fields = open(f"/proc/{watch.pid}/stat").read().rsplit(")", 1)[1].split()

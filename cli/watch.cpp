@@ -51,7 +51,14 @@ int Watch(const RenderListing& render, const std::function<bool(std::string_view
       if (!writing.allowed()) return 0;
       if (!write(listing)) return 1;
       std::swap(listing, written);
-      anyWritten = true;
+      if (!anyWritten) {
+        // The other string gets the same room now, its pages touched while
+        // nothing waits on it, so that the first change is listed as soon
+        // as later ones are: growing 20 MB into new pages takes longer than
+        // rendering into them.
+        listing.resize(written.capacity());
+        anyWritten = true;
+      }
     }
     // A table that could not be read is tried again in a while, change or not.
     const bool poll = !changes.notified() || !listed;

@@ -108,7 +108,7 @@ check "an upgrade from a version that installed a file more: $status (0), that f
   eval '[ "$status" = 0 ] && installed 0.1.0 && [ ! -e "$folder/doc" ]'
 uninstall
 
-old=$WINEPREFIX/drive_c/Old/IPTable new=$WINEPREFIX/drive_c/New/IPTable
+new=$WINEPREFIX/drive_c/New/IPTable
 run "$installer" /S '/D=C:\Old\IPTable' >/dev/null
 status=$(run "$installer" /S '/D=C:\New\IPTable')
 check "an install into another folder: $status (0), the install moved there, the old folders gone" \
