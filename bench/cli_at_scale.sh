@@ -103,7 +103,8 @@ race() {
 }
 
 # watch_figures CLI NAME: starts CLI --watch --json, waits for its first
-# listing, measures its CPU time over 10 s of nothing changing, then adds an
+# listing, measures its CPU time in the second after it (when the watch makes
+# the next listing's room) and over 10 s of nothing changing, then adds an
 # address five times (taking it away again after each listing) and prints
 # the median time from `ip` returning to the listing read whole. It reads as
 # a client that takes what is there does, into a buffer it keeps: Python's
@@ -146,9 +147,11 @@ def cpu():
 def change(verb, host=254):
     subprocess.run(["ip", "address", verb, f"198.51.100.{host}/32", "dev", "lo"], check=True)
 assert listing(), "no first listing"
+first = cpu()
+time.sleep(1)
 before = cpu()
 time.sleep(10)
-idle = cpu() - before
+settling, idle = before - first, cpu() - before
 delays = []
 for _ in range(5):
     for verb in ("add", "del"):
@@ -174,7 +177,8 @@ watch.terminate()
 watch.wait()
 per_listing = f"{churn / listings * 1000:.1f} ms of CPU a listing" if listings else f"no listing, {churn * 1000:.0f} ms of CPU"
 print(f"  --watch ({name}): listed a median {statistics.median(delays) * 1000:.0f} ms "
-      f"(longest {max(delays) * 1000:.0f} ms) after the change; CPU over 10 s of no change: {idle * 1000:.0f} ms; "
+      f"(longest {max(delays) * 1000:.0f} ms) after the change; CPU in the second after its first listing: "
+      f"{settling * 1000:.0f} ms, over 10 s of no change after that: {idle * 1000:.0f} ms; "
       f"{seconds:.0f} s of ten changes a second: {listings} listings, {per_listing}")
 PYTHON
 }
