@@ -2,16 +2,17 @@
 # What the x86-64 installer's and uninstaller's exit codes tell an
 # administrator's deployment tool, under Wine in the prefix $WINEPREFIX, case
 # by case, each from a machine where nothing of it is installed: an install
-# that cannot write its folder, an upgrade and an uninstall while a program
-# runs from the install, an older version over a newer one, a second
-# installer while one runs, a /D= that NSIS does not take and a switch it
-# does not know. None that fails ends with 0, and none leaves an entry or a
+# that cannot write its folder, an upgrade and an uninstall while the window
+# or the console program runs from the install, an older version over a
+# newer one, a second installer while one runs, a /D= that NSIS does not
+# take and a switch it does not know. None that fails ends with 0, and none leaves an entry or a
 # shortcut behind, or changes the install that was there. The uninstaller,
 # run as the entry says, answers once the install is gone. An upgrade
 # removes what the version it replaces installed and this one does not, and
 # an install into another folder moves the install there.
 #
-# Usage: windows_installer_outcomes_test.sh BUILD-DIR   (where tools/release windows-x64 built)
+# Usage: windows_installer_outcomes_test.sh BUILD-DIR   (where tools/release windows-x64 built;
+#        on a display, such as xvfb-run's, for the window and the installer's pages)
 set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/../.."
@@ -41,10 +42,11 @@ cmake -DBUILD="$build" -DVERSION=0.0.9 -DSTAGED="$work/older-files" -DOUTPUT="$w
 # Wine hands a Windows program's exit code on as a Linux process's status:
 # its low byte only (1603 is 67, 1618 is 82, 1639 is 103).
 status_of() { echo $(($1 & 255)); }
-# run INSTALLER ARGUMENT...: the installer's status, once Wine is done.
+# run INSTALLER ARGUMENT...: the installer's status, once Wine is done; one
+# that waits on a box nobody clicks is stopped after two minutes (124).
 run() {
   local status=0
-  "$emulator" "$@" || status=$?
+  timeout 120 "$emulator" "$@" || status=$?
   wineserver --wait
   echo "$status"
 }
@@ -70,14 +72,23 @@ uninstall() {
   wineserver --wait
   check "and nothing of it is left" nothing_installed
 }
-# program_running COMMAND...: runs COMMAND while the console program runs from the install.
+# program_running PROGRAM COMMAND...: runs COMMAND while PROGRAM (the
+# window, or the console program watching) runs from the install.
 program_running() {
-  "$emulator" "$folder/bin/ipaddrtable-cli.exe" --watch >/dev/null &
-  local watching=$!
-  sleep 3  # until it has started and holds its file
+  local program=$1 running
+  shift
+  if [ "$program" = ipaddrtable.exe ]; then
+    "$emulator" "$folder/bin/$program" &
+    running=$!
+    timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null
+  else
+    "$emulator" "$folder/bin/$program" --watch >/dev/null &
+    running=$!
+    sleep 3  # until it has started and holds its file
+  fi
   "$@"
-  kill "$watching"
-  wait "$watching" || true
+  kill "$running"
+  wait "$running" || true
   wineserver --wait
 }
 
@@ -91,15 +102,17 @@ check "into a folder it cannot write: $status (1603), no entry, no shortcut, not
   eval '[ "$status" = "$(status_of 1603)" ] && nothing_installed && [ -z "$(ls -A "$locked")" ]'
 
 run "$installer" /S >/dev/null
-# Not run: Wine is not done while the program runs.
-status=0
-program_running eval '"$emulator" "$work/newer.exe" /S || status=$?'
-check "an upgrade over a program that is running: $status (1603), the install as it was" \
-  eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0'
-status=
-program_running eval 'status=$(remove_as_the_entry_says)'
-check "an uninstall while it runs: $status (1603), the install and its entry as they were" \
-  eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0 && [ -f "$folder/bin/ipaddrtable-cli.exe" ]'
+for program in ipaddrtable.exe ipaddrtable-cli.exe; do
+  # Not run: Wine is not done while the program runs.
+  status=0
+  program_running "$program" eval '"$emulator" "$work/newer.exe" /S || status=$?'
+  check "an upgrade while $program runs from the install: $status (1603), the install as it was" \
+    eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0'
+  status=
+  program_running "$program" eval 'status=$(remove_as_the_entry_says)'
+  check "an uninstall while $program runs: $status (1603), the install and its entry as they were" \
+    eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0 && [ -f "$folder/bin/ipaddrtable-cli.exe" ]'
+done
 uninstall
 
 run "$work/older.exe" /S >/dev/null
@@ -128,28 +141,34 @@ check "asked for with /AllowDowngrade: $status (0), the older one in its place" 
   eval '[ "$status" = 0 ] && installed 0.1.0'
 uninstall
 
-# The first installer waits on its first page, on a display of its own.
-second_while_first_runs() {
-  "$emulator" "$installer" &
-  local first=$! status=0
-  timeout 60 xdotool search --sync --onlyvisible --name '^IPv4 Address Table .* Setup' >/dev/null
-  "$emulator" "$installer" /S || status=$?
-  kill "$first"
-  wineserver --kill
-  echo "$status"
-}
-status=$(xvfb-run --auto-servernum bash -c "emulator=$emulator installer=$installer; $(declare -f second_while_first_runs); second_while_first_runs")
+# The first installer waits on its first page.
+"$emulator" "$installer" &
+first=$!
+timeout 60 xdotool search --sync --onlyvisible --name '^IPv4 Address Table .* Setup' >/dev/null
+status=0
+"$emulator" "$installer" /S || status=$?
+kill "$first"
+wineserver --kill
 check "a second installer while one runs: $status (1618), nothing installed" \
   eval '[ "$status" = "$(status_of 1618)" ] && nothing_installed'
 
 # NSIS takes /D= only last, unquoted and with a full path (Wine quotes an
 # argument with spaces); a switch the installer does not know, /s for /S
-# among them, may be one that matters. The arguments of each case are
-# parted by "|".
-for case in '/S|/D=c:/apps/ipt' '/S|/D=C:\Apps With Spaces' '/S|/Silent' '/s' '/S|/AllUsers|/Quiet'; do
+# among them, may be one that matters. Either ends it at once, with no box
+# to wait on, /S or not. The arguments of each case are parted by "|".
+for case in '/S|/D=c:/apps/ipt' '/S|/D=C:\Apps With Spaces' '/D=c:/apps/ipt' '/S|/Silent' '/s' '/S|/AllUsers|/Quiet'; do
   IFS='|' read -ra switches <<<"$case"
   status=$(run "$installer" "${switches[@]}")
   check "${switches[*]}: $status (1639), nothing installed" \
     eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed && [ ! -e "$WINEPREFIX/drive_c/apps" ]'
 done
+# /?, which a person types, is answered with the switches, in a box.
+"$emulator" "$installer" '/?' &
+asking=$!
+box=$(timeout 60 xdotool search --sync --onlyvisible --name '^IPv4 Address Table' | head -n 1)
+xdotool key --window "$box" Return 2>/dev/null  # no window manager to give it the focus
+status=0
+wait "$asking" || status=$?
+wineserver --wait
+check "/?: a box, then $status (1639), nothing installed" eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed'
 finish

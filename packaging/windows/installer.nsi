@@ -87,6 +87,16 @@ Var PreviousFoldersMade  ; its note of the folders it made above its own
   Quit
 !macroend
 
+; A command line the installer does not understand may be a script's that
+; meant it to be silent (/s for /S) on a machine where nobody reads a box:
+; it ends with 1639 at once, with or without /S. Only /?, which a person
+; types, is answered with a box, the switches setup takes.
+!define SWITCHES "Setup takes /S (silent), /AllUsers, /CurrentUser, /AllowDowngrade, /NCRC and /D=folder (last, unquoted)."
+!macro RefuseCommandLine
+  SetErrorLevel ${INVALID_COMMAND_LINE}
+  Quit
+!macroend
+
 ; A file the install or the uninstall would replace or remove and cannot
 ; write, most likely a program that is running, fails it before anything is
 ; touched.
@@ -154,7 +164,8 @@ FunctionEnd
 
 ; Each word of the command line must be a switch this installer takes: one it
 ; does not may be a mistyped one that matters, such as /s for /S, which
-; would show the pages and wait on a machine where nobody reads them.
+; would otherwise show the pages and wait on a machine where nobody reads
+; them.
 Function RefuseUnknownSwitches
   ${GetParameters} $R7  ; without the /D= that NSIS took
   StrCpy $R7 "$R7 "     ; a space ends the last word too
@@ -171,7 +182,10 @@ Function RefuseUnknownSwitches
       ${AndIfNot} $R5 == "/AllUsers"
       ${AndIfNot} $R5 == "/CurrentUser"
       ${AndIfNot} $R5 == "/AllowDowngrade"
-        !insertmacro Fail ${INVALID_COMMAND_LINE} "Unknown switch $R5: setup takes /S, /AllUsers, /CurrentUser, /AllowDowngrade and /D=folder (last)."
+        ${If} $R5 == "/?"
+          MessageBox MB_OK|MB_ICONINFORMATION "${SWITCHES}" /SD IDOK
+        ${EndIf}
+        !insertmacro RefuseCommandLine
       ${EndIf}
       StrCpy $R5 ""
     ${EndIf}
@@ -189,7 +203,7 @@ Function .onInit
   ${StrStr} $1 $1 "/D="
   ${If} $1 != ""
   ${AndIf} $FolderGiven == ""
-    !insertmacro Fail ${INVALID_COMMAND_LINE} "/D= takes a full path (C:\Folder), last on the command line and without quotes, even with spaces: $1"
+    !insertmacro RefuseCommandLine  ; /D= takes a full path, last and unquoted
   ${EndIf}
   Call RefuseUnknownSwitches
   !insertmacro RefuseAnotherSetup
