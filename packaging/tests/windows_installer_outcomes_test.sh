@@ -115,6 +115,15 @@ for program in ipaddrtable.exe ipaddrtable-cli.exe; do
 done
 uninstall
 
+# A deployment tool that installs again as soon as the uninstall returns:
+# the uninstaller's copy that removes its file takes its turn first.
+run "$installer" /S >/dev/null
+status=$(remove_as_the_entry_says)
+status="$status $(run "$installer" /S)"
+check "installed again as soon as the uninstall returned: $status (0 0), whole, with its uninstaller" \
+  eval '[ "$status" = "0 0" ] && installed 0.1.0 && [ -f "$folder/Uninstall.exe" ]'
+uninstall
+
 run "$work/older.exe" /S >/dev/null
 status=$(run "$installer" /S)
 check "an upgrade from a version that installed a file more: $status (0), that file and its folder gone" \

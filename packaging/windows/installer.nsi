@@ -14,7 +14,7 @@
 ; be written or replaced, a newer version installed already, the Windows
 ; Installer package's install there already), with nothing of this install
 ; left behind, or the install that was there as it was; 1618 another of these
-; installers is running; 1639 a switch it does not know, or a /D= that NSIS
+; installers or uninstallers still running after 10 s; 1639 a switch it does not know, or a /D= that NSIS
 ; did not take. A silent install (/S) never asks or waits: it fails with the
 ; code. The uninstaller, run as the entry says, answers once it is done: 0
 ; removed; 1603 a file of the install in use, the install as it was; 1618
@@ -112,11 +112,13 @@ Var PreviousFoldersMade  ; its note of the folders it made above its own
 !macroend
 
 ; One setup of an architecture at a time, installer or uninstaller: two
-; would write one folder and entry.
-!macro RefuseAnotherSetup
-  System::Call 'kernel32::CreateMutexW(p 0, i 1, w "${MUTEX}") p .r1 ?e'
-  Pop $0
-  ${If} $0 == 183  ; ERROR_ALREADY_EXISTS
+; would write one folder and entry. It is held until the process ends, and
+; taken by the next one to ask within SECONDS (the uninstaller's copy that
+; removes its file once it has ended, say, before an install that follows).
+!macro TakeSetupTurn SECONDS
+  System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${MUTEX}") p .r1'
+  System::Call 'kernel32::WaitForSingleObject(p r1, i ${SECONDS}000) i .r0'
+  ${If} $0 = 258  ; WAIT_TIMEOUT; an owner that ended leaves it abandoned, and taken
     !insertmacro Fail ${ANOTHER_INSTALL_RUNNING} "Another setup of ${DISPLAY_NAME} is running: wait for it to finish."
   ${EndIf}
 !macroend
@@ -206,7 +208,7 @@ Function .onInit
     !insertmacro RefuseCommandLine  ; /D= takes a full path, last and unquoted
   ${EndIf}
   Call RefuseUnknownSwitches
-  !insertmacro RefuseAnotherSetup
+  !insertmacro TakeSetupTurn 10
   !insertmacro MULTIUSER_INIT
   ; A newer version is not replaced by an older one unless asked for.
   ReadRegStr $1 SHCTX "${ENTRY}" DisplayVersion
@@ -381,12 +383,13 @@ Function un.onInit
   ${GetOptions} $R9 /Leftovers $0
   ${IfNot} ${Errors}
     ${GetOptions} $R9 /Outermost= $OutermostFolderMade
+    !insertmacro TakeSetupTurn 60  ; once the uninstaller that started it has ended
     Call un.RemoveLeftovers
     Delete /REBOOTOK $EXEPATH
     RMDir /REBOOTOK $EXEDIR
     Quit
   ${EndIf}
-  !insertmacro RefuseAnotherSetup
+  !insertmacro TakeSetupTurn 10
   !insertmacro MULTIUSER_UNINIT
   ReadRegStr $0 HKCU "${ENTRY}" InstallLocation
   ${If} $0 == $INSTDIR
