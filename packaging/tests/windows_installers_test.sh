@@ -164,7 +164,7 @@ check "and its uninstaller, run by hand, removes it" eval 'gone 64u && [ ! -e "$
 wineserver --wait
 temp=$("${emulator[64]}" winepath -u "$("${emulator[64]}" cmd /c echo %TEMP% | tr -d '\r')" 2>/dev/null)
 check "once Windows starts again, nothing of the installers or uninstallers is left in the temporary folder" \
-  eval '! ls -A "$temp" | grep -E "^(~nsu.*|ns.*\.tmp)$"'
+  eval '[ -d "$temp" ] && ! ls -A "$temp" | grep -E "^(~nsu.*|ns.*\.tmp)$"'
 
 custom="$drive_c/Tools/IPTable"
 mkdir -p "$drive_c/Tools"  # the user's own, empty

@@ -39,13 +39,27 @@ entries() {
     awk -v field="$1" '/^HKEY/ { ours = 0 } /DisplayName.*IPv4 Address Table \(64-bit\)/ { ours = 1 }
                        ours && $1 == field { sub(/^ *[^ ]+ +[^ ]+ +/, ""); print }'
 }
-msiexec() { "$emulator" msiexec "$@" /qn && wineserver --wait; }
+windows_path() { "$emulator" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 # status COMMAND...: the command's status (its low byte, under Wine), once Wine is done.
 status() {
   local status=0
   "$@" || status=$?
   wineserver --wait
   echo "$status"
+}
+# msiexec /i|/x PACKAGE-FILE [PROPERTY=VALUE...]: Windows Installer's
+# status, run silently. Once in CI, on a busy machine, Wine's msiexec
+# answered 2 (file not found) for a package that was there; that answer is
+# said and the command run once more, any other is the outcome.
+msiexec() {
+  local action=$1 package=$2 result
+  shift 2
+  result=$(status "$emulator" msiexec "$action" "$(windows_path "$package")" "$@" /qn)
+  if [ "$result" = 2 ] && [ -f "$package" ]; then
+    echo "     msiexec $action $package: 2 (file not found), with the file there; once more" >&2
+    result=$(status "$emulator" msiexec "$action" "$(windows_path "$package")" "$@" /qn)
+  fi
+  echo "$result"
 }
 
 cmake -DBUILD="$build" -DVERSION=0.0.1 -DOUTPUT="$work/older.msi" -P packaging/windows/make_msi.cmake
@@ -54,13 +68,14 @@ echo "Read me." >"$work/one-more/README.txt"
 check "a staged file that the package would miss fails its build" \
   eval '! cmake -DBUILD="$build" -DSTAGED="$work/one-more" -DOUTPUT="$work/missing.msi" -P packaging/windows/make_msi.cmake \
           >/dev/null 2>&1 && [ ! -e "$work/missing.msi" ]'
-msiexec /i "$("$emulator" winepath -w "$work/older.msi" 2>/dev/null | tr -d '\r')" 'INSTALLDIR=C:\Apps\IPTable'
-check "the older package installs silently where it is told" \
-  eval '[ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
+result=$(msiexec /i "$work/older.msi" 'INSTALLDIR=C:\Apps\IPTable')
+check "the older package installs silently where it is told: $result (0)" \
+  eval '[ "$result" = 0 ] && [ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
 
-msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
+result=$(msiexec /i "$msi")
 version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/windows_release.cmake")
-check "the release's package upgrades it: one entry, version $version" test "$(entries DisplayVersion)" = "$version"
+check "the release's package upgrades it: $result (0), one entry, version $version" \
+  eval '[ "$result" = 0 ] && [ "$(entries DisplayVersion)" = "$version" ]'
 check "the entry gives the project's address" test "$(entries URLInfoAbout)" = https://ipaddrtable.invalid/
 check "and where the install is: where the older one was" test "$(entries InstallLocation)" = 'C:\Apps\IPTable\'
 check "nothing of it went into Program Files" test ! -e "$WINEPREFIX/drive_c/Program Files/ipaddrtable"
@@ -78,15 +93,16 @@ result=$(status "$emulator" "$installer" /S)
 check "the NSIS installer refuses to install for all users beside it: $result (1603)" \
   eval '[ "$result" = 67 ] && ! "$emulator" reg query "$setup_entry" /reg:64 >/dev/null 2>&1'
 
-msiexec /x "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')"
-check "removed silently, it leaves no file or folder" test ! -e "$folder" -a ! -e "${menus[0]}" -a ! -e "${menus[1]}"
+result=$(msiexec /x "$msi")
+check "removed silently: $result (0), it leaves no file or folder" \
+  eval '[ "$result" = 0 ] && [ ! -e "$folder" ] && [ ! -e "${menus[0]}" ] && [ ! -e "${menus[1]}" ]'
 check "no entry" test -z "$(entries DisplayVersion)"
 check "and no registry key of the publisher's" \
   eval '! "$emulator" reg query "HKLM\\Software\\The ipaddrtable developers" /reg:64 >/dev/null 2>&1'
 
 "$emulator" "$installer" /S
 wineserver --wait
-result=$(status "$emulator" msiexec /i "$("$emulator" winepath -w "$msi" 2>/dev/null | tr -d '\r')" /qn)
+result=$(msiexec /i "$msi")
 check "over the NSIS installer's install for all users, the package refuses: $result (1603), that install as it was" \
   eval '[ "$result" = 67 ] && [ "$(entries DisplayVersion | wc -l)" = 1 ] && [ -f "$WINEPREFIX/drive_c/Program Files/ipaddrtable/Uninstall.exe" ]'
 "$emulator" 'C:\Program Files\ipaddrtable\Uninstall.exe' /S
