@@ -14,7 +14,8 @@
 #     the links) read to their end and nothing else; and dump_floor
 #     --with-probe, which dumps the addresses twice as a size probe and a
 #     fill each dumping them would; compared in CPU time (user + system);
-#   - `ip -4 -o addr show`; compared in wall time.
+#   - `ip -4 -o addr show`; compared in wall time, and the floor with it, for
+#     how near to `ip` any program that makes the two dumps can come.
 #
 # Usage (as root): bench/cli_at_scale.sh [BUILD-DIR [BASELINE-CLI]]
 #   BUILD-DIR defaults to build/release; BASELINE-CLI, another build of
@@ -201,12 +202,12 @@ for size in 10000 50000 100000; do
   [ -n "$baseline" ] && commands+=("$baseline")
   race 2 "${commands[@]}" >/dev/null  # warm up
   race "$runs" "${commands[@]}" >"$work/times"
-  { read -r cw cc; read -r _ fc; read -r _ pc; read -r iw _; read -r jw _; read -r ijw _; read -r bw bc || true; } <"$work/times"
-  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v pc="$pc" -v iw="$iw" -v jw="$jw" -v ijw="$ijw" -v bw="${bw:-}" -v bc="${bc:-}" 'BEGIN {
+  { read -r cw cc; read -r fw fc; read -r _ pc; read -r iw _; read -r jw _; read -r ijw _; read -r bw bc || true; } <"$work/times"
+  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v fw="$fw" -v pc="$pc" -v iw="$iw" -v jw="$jw" -v ijw="$ijw" -v bw="${bw:-}" -v bc="${bc:-}" 'BEGIN {
     printf "  medians of %d, CPU time: ipaddrtable-cli %.1f ms; floor %.1f ms (ratio %.2f); floor with a probe dump %.1f ms (ratio %.2f)\n",
            r, cc * 1000, fc * 1000, cc / fc, pc * 1000, cc / pc
-    printf "  medians of %d, wall time: ipaddrtable-cli %.1f ms; ip -4 -o addr show %.1f ms (ratio %.2f)\n",
-           r, cw * 1000, iw * 1000, cw / iw
+    printf "  medians of %d, wall time: ipaddrtable-cli %.1f ms; ip -4 -o addr show %.1f ms (ratio %.2f); floor to ip %.2f\n",
+           r, cw * 1000, iw * 1000, cw / iw, fw / iw
     printf "  medians of %d, wall time: --json %.1f ms; to the text listing %.2f; to ip -j -4 addr show (%.1f ms) %.2f\n",
            r, jw * 1000, jw / cw, ijw * 1000, jw / ijw
     if (bw != "") printf "  medians of %d, baseline: wall %.1f ms (ratio %.2f to ip), CPU %.1f ms; this build to it: wall %.2f, CPU %.2f\n",
