@@ -5,7 +5,8 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <utility>
@@ -91,9 +92,13 @@ namespace {
 bool KernelDumpsLinksByIndex() {
   static const bool byIndex = [] {
     utsname system{};
+    if (uname(&system) != 0) return false;
+    const char* end = system.release + std::strlen(system.release);
     unsigned major = 0, minor = 0;
-    return uname(&system) == 0 && std::sscanf(system.release, "%u.%u", &major, &minor) == 2 &&
-           (major > 6 || (major == 6 && minor >= 9));
+    auto [dot, majorRead] = std::from_chars(system.release, end, major);
+    if (majorRead != std::errc{} || dot == end || *dot != '.') return false;
+    auto [rest, minorRead] = std::from_chars(dot + 1, end, minor);
+    return minorRead == std::errc{} && (major > 6 || (major == 6 && minor >= 9));
   }();
   return byIndex;
 }
