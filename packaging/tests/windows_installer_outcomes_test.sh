@@ -17,6 +17,7 @@ set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source tools/checks.sh
+source packaging/tests/entry_command.sh
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 emulator=/usr/lib/wine/wine64
 installer=$(find "$build/release-files" -maxdepth 1 -name '*.exe')
@@ -54,16 +55,9 @@ value() { "$emulator" reg query "$entry" /v "$1" /reg:64 2>/dev/null | tr -d '\r
 version() { value DisplayVersion; }
 nothing_installed() { [ -z "$(version)" ] && [ ! -e "$folder" ] && [ ! -e "$menu" ]; }
 installed() { [ "$(version)" = "$1" ] && [ -f "$folder/bin/ipaddrtable.exe" ] && [ -f "$menu/IPv4 Address Table.lnk" ]; }
-# The entry's QuietUninstallString, run as a deployment tool runs it (the
-# whole line to CreateProcess, here through a batch file); its status, as
-# soon as it returns.
-remove_as_the_entry_says() {
-  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$(value QuietUninstallString)" >"$WINEPREFIX/drive_c/remove.bat"
-  local status=0
-  "$emulator" cmd /c 'C:\remove.bat' || status=$?
-  rm "$WINEPREFIX/drive_c/remove.bat"
-  echo "$status"
-}
+# The entry's QuietUninstallString, run as a deployment tool runs it; its
+# status, as soon as it returns.
+remove_as_the_entry_says() { run_entry_command "$emulator" "$(value QuietUninstallString)"; }
 uninstall() {
   local status
   status=$(remove_as_the_entry_says)

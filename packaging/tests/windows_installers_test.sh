@@ -35,6 +35,7 @@ profile="$drive_c/users/$(id -un)"
 user_menus="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 user_programs="$profile/AppData/Local/Programs"
 source "$(dirname "$0")/../../tools/checks.sh"
+source "$(dirname "$0")/entry_command.sh"
 started=$(mktemp)
 trap 'rm -f "$started"' EXIT
 # Whatever Wine's menu builder would write into the user's own desktop files since the start.
@@ -87,13 +88,12 @@ installed() {  # installed INSTALL: everything of that install is there
 }
 gone() { test ! -e "${folder[$1]}/bin" -a ! -e "$(dirname "${shortcut[$1]}")" && ! registered "$1"; }
 # remove INSTALL: runs the entry's QuietUninstallString as a deployment tool
-# does (the whole line to CreateProcess, here through a batch file); once
-# Wine is done, the uninstaller's own file and folder are gone too.
+# does; once Wine is done, the uninstaller's own file and folder are gone too.
 remove() {
-  printf '@%s\r\n@exit /b %%errorlevel%%\r\n' "$(value "$1" QuietUninstallString)" >"$drive_c/remove.bat"
+  local status
+  status=$(run_entry_command "${emulator[64]}" "$(value "$1" QuietUninstallString)")
   check "the entry's command removes the ${1%u}-bit install$([ "$1" = "${1%u}" ] || echo " of the current user") with 0" \
-    "${emulator[64]}" cmd /c 'C:\remove.bat'
-  rm "$drive_c/remove.bat"
+    test "$status" = 0
   wineserver --wait
 }
 
