@@ -49,8 +49,9 @@ status() {
 }
 # msiexec /i|/x PACKAGE-FILE [PROPERTY=VALUE...]: Windows Installer's
 # status, run silently. Once in CI, on a busy machine, Wine's msiexec
-# answered 2 (file not found) for a package that was there; that answer is
-# said and the command run once more, any other is the outcome.
+# answered 2 (file not found) for the package the test had just built: while
+# the file is there, that answer is said and the command run once more; any
+# other is the outcome.
 msiexec() {
   local action=$1 package=$2 result
   shift 2
