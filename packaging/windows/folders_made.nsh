@@ -7,6 +7,14 @@
 
 Var OutermostFolderMade
 
+; ${If} PATH LiesIn FOLDER: PATH is FOLDER or lies inside it, by their text.
+!macro _LiesIn _path _folder _t _f
+  !insertmacro _LOGICLIB_TEMP
+  StrLen $_LOGICLIB_TEMP "${_folder}\"
+  StrCpy $_LOGICLIB_TEMP "${_path}\" $_LOGICLIB_TEMP
+  StrCmp $_LOGICLIB_TEMP "${_folder}\" `${_t}` `${_f}`
+!macroend
+
 ; Runs before the section that makes $INSTDIR, being defined before it.
 Section "-Note the folders the install makes"
   StrCpy $OutermostFolderMade ""
@@ -25,9 +33,9 @@ SectionEnd
 Function ${PREFIX}RemoveFoldersMade
   StrCmp $OutermostFolderMade "" removed
   ; Only folders that hold the install: $INSTDIR must lie inside the one noted.
-  StrLen $0 "$OutermostFolderMade\"
-  StrCpy $1 "$INSTDIR\" $0
-  StrCmp $1 "$OutermostFolderMade\" 0 removed
+  ${IfNot} $INSTDIR LiesIn $OutermostFolderMade
+    Goto removed
+  ${EndIf}
   StrLen $1 $OutermostFolderMade
   ${GetParent} $INSTDIR $0
   climb:

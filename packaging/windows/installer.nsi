@@ -456,9 +456,7 @@ Function un.HandOverFoldersMade
   ${IfThen} $OutermostFolderMade == "" ${|} Return ${|}
   SetRegView ${OTHER_BITS}
   ReadRegStr $0 SHCTX "${OTHER_ENTRY}" InstallLocation
-  StrLen $2 "$OutermostFolderMade\"
-  StrCpy $3 "$0\" $2
-  ${If} $3 == "$OutermostFolderMade\"
+  ${If} $0 LiesIn $OutermostFolderMade
     WriteRegStr SHCTX "${OTHER_ENTRY}" OutermostFolderMade $OutermostFolderMade
   ${EndIf}
   SetRegView ${BITS}
