@@ -5,11 +5,11 @@
 # that cannot write its folder, an upgrade and an uninstall while the window
 # or the console program runs from the install, an older version over a
 # newer one, a second installer while one runs, a /D= that NSIS does not
-# take and a switch it does not know. None that fails ends with 0, and none leaves an entry or a
-# shortcut behind, or changes the install that was there. The uninstaller,
-# run as the entry says, answers once the install is gone. An upgrade
-# removes what the version it replaces installed and this one does not, and
-# an install into another folder moves the install there.
+# take and a switch it does not know. None that fails ends with 0, and none
+# leaves an entry or a shortcut behind, or changes the install that was
+# there. The uninstaller, run as the entry says, answers once the install is
+# gone. An upgrade removes what the version it replaces installed and this
+# one does not, and an install into another folder moves the install there.
 #
 # Usage: windows_installer_outcomes_test.sh BUILD-DIR   (where tools/release windows-x64 built;
 #        on a display, such as xvfb-run's, for the window and the installer's pages)

@@ -14,11 +14,12 @@
 ; be written or replaced, a newer version installed already, the Windows
 ; Installer package's install there already), with nothing of this install
 ; left behind, or the install that was there as it was; 1618 another of these
-; installers or uninstallers still running after 10 s; 1639 a switch it does not know, or a /D= that NSIS
-; did not take. A silent install (/S) never asks or waits: it fails with the
-; code. The uninstaller, run as the entry says, answers once it is done: 0
+; installers or uninstallers still running after 10 s; 1639 a switch it does
+; not know, or a /D= that NSIS did not take. A silent install (/S) never
+; asks, and waits only for another setup's turn: it fails with the code.
+; The uninstaller, run as the entry says, answers once it is done: 0
 ; removed; 1603 a file of the install in use, the install as it was; 1618
-; another setup running.
+; another setup still running after 10 s.
 
 !define DISPLAY_NAME "IPv4 Address Table (${BITS}-bit)"
 !define FAILED 1603

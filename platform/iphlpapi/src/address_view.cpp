@@ -95,10 +95,9 @@ bool KernelDumpsLinksByIndex() {
     if (uname(&system) != 0) return false;
     const char* end = system.release + std::strlen(system.release);
     unsigned major = 0, minor = 0;
-    auto [dot, majorRead] = std::from_chars(system.release, end, major);
+    const auto [dot, majorRead] = std::from_chars(system.release, end, major);
     if (majorRead != std::errc{} || dot == end || *dot != '.') return false;
-    auto [rest, minorRead] = std::from_chars(dot + 1, end, minor);
-    return minorRead == std::errc{} && (major > 6 || (major == 6 && minor >= 9));
+    return std::from_chars(dot + 1, end, minor).ec == std::errc{} && (major > 6 || (major == 6 && minor >= 9));
   }();
   return byIndex;
 }
