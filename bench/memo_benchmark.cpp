@@ -1,7 +1,8 @@
 // What a press that lists 10,000 rows (70,000 lines) costs in the window,
 // against one insert of the same text into the same kind of widget, and how
-// the 20th such press compares with the first; then what a press of 100,000
-// rows costs, and how much memory the memo takes per line after twenty of
+// the 20th such press compares with the first, in this program and in a new
+// one; then what a press of 100,000 rows costs, as a new program's first and
+// after others, and how much memory the memo takes per line after twenty of
 // them. Runs on Qt's offscreen platform over the fake platform's table;
 // prints figures.
 #include <ListIpAddrTable.h>
@@ -14,6 +15,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +61,84 @@ double ResidentBytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// A press's milliseconds, with its repaint, and the pages it touched for the
+// first time: on these virtual machines each costs a fault of microseconds.
+struct Press {
+  double ms;
+  long pagesFirstTouched;
+};
+
+long PagesFirstTouched() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+Press PressOf(TForm1& form) {
+  const long before = PagesFirstTouched();
+  const double ms = Time([&] { form.Button1->Click(); });
+  return {ms, PagesFirstTouched() - before};
+}
+
+// The most this process has had resident, in bytes. Not getrusage's figure:
+// that keeps the parent's when a child was spawned with its memory shared.
+double PeakResidentBytes() {
+  long kilobytes = 0;
+  if (FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1) break;
+    std::fclose(status);
+  }
+  return static_cast<double>(kilobytes) * 1024;
+}
+
+// Presses in a new program, this one run again. Presses made before in the
+// same process leave memory behind that a later press writes without a
+// fault; a user's presses after starting the program find none.
+constexpr std::string_view kNewProgramSeries = "--new-program-series";
+constexpr std::string_view kNewProgramLargePress = "--new-program-large-press";
+
+bool RunAsNewProgram(std::string_view what, TApplication* application) {
+  if (what == kNewProgramSeries) {
+    fake_platform::Play({.rows = Rows(kRows)});
+    TForm1 form(application);
+    form.Show();
+    QApplication::processEvents();
+    const Press first = PressOf(form);
+    Press last = first;
+    for (int press = 1; press < 20; ++press) last = PressOf(form);
+    std::printf("in a new program, press 1: %.0f ms, %ld pages first touched; press 20: %.0f ms, %ld; ratio %.2f\n",
+                first.ms, first.pagesFirstTouched, last.ms, last.pagesFirstTouched, last.ms / first.ms);
+    return true;
+  }
+  if (what != kNewProgramLargePress) {
+    std::fprintf(stderr, "memo_benchmark: unknown argument %s\n", std::string(what).c_str());
+    return false;
+  }
+  fake_platform::Play({.rows = Rows(kLargeHostRows)});
+  TForm1 form(application);
+  form.Show();
+  QApplication::processEvents();
+  const Press press = PressOf(form);
+  std::printf(
+      "a press listing %u rows as a new program's first: %.0f ms, %ld pages first touched, %.0f MB resident "
+      "at most\n",
+      kLargeHostRows, press.ms, press.pagesFirstTouched, PeakResidentBytes() / 1e6);
+  return true;
+}
+
+bool RunNewProgram(const char* self, std::string_view what) {
+  std::fflush(stdout);
+  char* const arguments[] = {const_cast<char*>(self), const_cast<char*>(what.data()), nullptr};
+  pid_t child = 0;
+  int status = 0;
+  const bool ran = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environ) == 0 &&
+                   waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!ran) std::fprintf(stderr, "memo_benchmark: %s did not run\n", what.data());
+  return ran;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -62,11 +146,12 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication running;
   running.Initialize();
   TApplication* const application = &running;
+  if (argc == 2) return RunAsNewProgram(argv[1], application) ? 0 : 2;
   const auto rows = Rows(kRows);
   const QString text = ListingText(rows);
   fake_platform::Play({.rows = rows});
@@ -101,22 +186,27 @@ int main() {
     edit.setFont(QFont("IPAGothic"));
     edit.show();
     QApplication::processEvents();
-    std::vector<double> pressSeries, insertSeries;
+    std::vector<Press> pressSeries;
+    std::vector<double> insertSeries;
     for (int press = 0; press < 20; ++press) {
-      pressSeries.push_back(Time([&] { form.Button1->Click(); }));
+      pressSeries.push_back(PressOf(form));
       insertSeries.push_back(Time([&] {
         edit.moveCursor(QTextCursor::End);
         edit.insertPlainText(press == 0 ? text : "\n" + text);
       }));
     }
-    std::printf("press 1: %.0f ms, press 20: %.0f ms (memo of %u lines); ratio %.2f\n", pressSeries.front(),
-                pressSeries.back(), 20 * kRows * 7, pressSeries.back() / pressSeries.front());
+    const Press first = pressSeries.front(), last = pressSeries.back();
+    std::printf("press 1: %.0f ms, %ld pages first touched; press 20: %.0f ms, %ld (memo of %u lines); ratio %.2f\n",
+                first.ms, first.pagesFirstTouched, last.ms, last.pagesFirstTouched, 20 * kRows * 7, last.ms / first.ms);
     std::printf("bare widget, insert 1: %.0f ms, insert 20: %.0f ms; ratio %.2f\n", insertSeries.front(),
                 insertSeries.back(), insertSeries.back() / insertSeries.front());
   }
+  if (!RunNewProgram(argv[0], kNewProgramSeries)) return 1;
 
-  // A very large host: a press of 100,000 rows on a fresh window, then twenty
-  // into one window, and what the memo holds on to per line by then.
+  // A very large host: a new program's first press of 100,000 rows, one on
+  // a fresh window, then twenty into one window, and what the memo holds on
+  // to per line by then.
+  if (!RunNewProgram(argv[0], kNewProgramLargePress)) return 1;
   {
     fake_platform::Play({.rows = Rows(kLargeHostRows)});
     const double before = ResidentBytes();
