@@ -30,8 +30,9 @@ class NativeControl {
 class NativeMemo : public NativeControl {
  public:
   // Appends the lines of `pieces`, each piece lines joined by "\n" and
-  // the pieces joined by "\n" too, on a new line when the memo holds text.
-  virtual void AppendLines(std::span<const std::string> pieces) = 0;
+  // the pieces joined by "\n" too, on a new line when the memo holds text;
+  // as one step to undo with the lines appended last when `continues`.
+  virtual void AppendLines(std::span<const std::string> pieces, bool continues) = 0;
   virtual std::string Text() const = 0;
 };
 

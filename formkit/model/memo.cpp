@@ -10,19 +10,24 @@
 
 // A memo's lines. Adding a line to a native text control one at a time costs
 // far more than adding many at once, so lines added during an event of the
-// memo's form gather here until the event is over, or until someone reads
-// the text. They gather in pieces of whole lines, each of a fixed room: a
-// piece is never moved or copied as more lines come, as one growing text
-// of many megabytes would be, each time into pages first touched.
+// memo's form gather here, in a piece of a fixed room, until the event is
+// over, the piece is full, or someone reads the text. A full piece goes to
+// the control and its room takes the event's next lines: a listing of tens
+// of megabytes, gathered whole, would cost a fault for each of its pages
+// first touched. The room holds a listing of 10,000 addresses, which thus
+// goes over whole, and costs the control one update, not several.
 class TMemo::PendingLines final : public TStrings {
  public:
-  static constexpr std::size_t kPieceRoom = std::size_t{1} << 20;
+  static constexpr std::size_t kPieceRoom = std::size_t{4} << 20;
 
   explicit PendingLines(TMemo& memo) : memo_(memo) {}
 
   int Add(std::string_view S) override {
-    if (pieces_.empty() || pieces_.back().size() + 1 + S.size() > kPieceRoom) {
-      pieces_.emplace_back();
+    const auto fits = [&] { return pieces_.back().size() + 1 + S.size() <= kPieceRoom; };
+    std::string room;
+    if (!pieces_.empty() && !fits()) room = memo_.HandOver();
+    if (pieces_.empty() || !fits()) {
+      pieces_.push_back(std::move(room));
     } else {
       // Its room once a second line comes: a line added outside an event
       // goes to the memo at once, and needs none.
@@ -30,8 +35,8 @@ class TMemo::PendingLines final : public TStrings {
       pieces_.back().push_back('\n');
     }
     pieces_.back().append(S);
-    // Lines that gather wait for the end of the event, which flushes them:
-    // asked once for the first of them, not again for each line.
+    // Lines that gather wait for the event to end or a piece to fill: asked
+    // once for the first of them, not again for each line.
     if (pendingCount_++ == 0 && !memo_.Gathering()) memo_.FlushPending();
     return count_++;
   }
@@ -82,8 +87,20 @@ std::unique_ptr<formkit::NativeControl> TMemo::MakeNative(formkit::NativeToolkit
   return native;
 }
 
-void TMemo::FlushPending() {
-  if (nativeMemo_ != nullptr && lines_->Pending()) nativeMemo_->AppendLines(lines_->Take());
+void TMemo::FlushPending() { HandOver(); }
+
+// What one event adds is one update to undo, however many pieces it took.
+std::string TMemo::HandOver() {
+  const bool gathering = Gathering();
+  if (nativeMemo_ == nullptr || !lines_->Pending()) {
+    if (!gathering) handedOverInEvent_ = false;
+    return {};
+  }
+  std::vector<std::string> pieces = lines_->Take();
+  nativeMemo_->AppendLines(pieces, std::exchange(handedOverInEvent_, gathering));
+  std::string room = std::move(pieces.back());
+  room.clear();
+  return room;
 }
 
 std::string TMemo::Text() {

@@ -23,15 +23,18 @@ QString AsShownLines(QString text) {
   return text;
 }
 
-void MemoEdit::AppendLines(std::span<const std::string> pieces) {
+void MemoEdit::AppendLines(std::span<const std::string> pieces, bool continues) {
   QTextDocument& content = *document();
   QTextCursor cursor(&content);
   cursor.movePosition(QTextCursor::End);
   // One step on the undo stack, above what the user typed before it, which
   // stays there to undo.
-  cursor.beginEditBlock();
+  if (continues)
+    cursor.joinPreviousEditBlock();
+  else
+    cursor.beginEditBlock();
   // Decoded and inserted a part at a time through one buffer: a listing of
-  // 100,000 rows is 22 MB of text, whose pages, first touched, cost more
+  // 100,000 rows is 29 MB of UTF-16, whose pages, first touched, cost more
   // than decoding it.
   QStringDecoder fromUtf8(QStringDecoder::Utf8);
   QString part;

@@ -23,9 +23,9 @@ class MemoEdit final : public QPlainTextEdit {
   using QPlainTextEdit::QPlainTextEdit;
 
   // Appends the lines of `pieces`, each lines parted by "\n" and the pieces
-  // parted by "\n" too, after what is there, as one step to undo, with the
-  // caret after them and in view.
-  void AppendLines(std::span<const std::string> pieces);
+  // parted by "\n" too, after what is there, as one step to undo (with the
+  // step before it when `continues`), with the caret after them and in view.
+  void AppendLines(std::span<const std::string> pieces, bool continues);
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;

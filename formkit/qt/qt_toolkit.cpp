@@ -240,7 +240,9 @@ QAccessibleInterface* AccessibleOf(const QString&, QObject* object) {
 class QtMemo final : public OwnedWidget<NativeMemo> {
  public:
   explicit QtMemo(MemoEdit* edit) : OwnedWidget(edit), edit_(edit) {}
-  void AppendLines(std::span<const std::string> pieces) override { edit_->AppendLines(pieces); }
+  void AppendLines(std::span<const std::string> pieces, bool continues) override {
+    edit_->AppendLines(pieces, continues);
+  }
   std::string Text() const override { return edit_->toPlainText().toStdString(); }
 
  private:

@@ -351,8 +351,9 @@ class Win32Memo final : public OwnedWindow<NativeMemo> {
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc));
   }
 
-  // One replacement of the empty selection at the end, for all the lines.
-  void AppendLines(std::span<const std::string> pieces) override {
+  // One replacement of the empty selection at the end, for all the lines;
+  // the control keeps no step to undo for it.
+  void AppendLines(std::span<const std::string> pieces, bool) override {
     std::wstring text;
     const int length = GetWindowTextLengthW(hwnd());
     for (const std::string& piece : pieces) {

@@ -226,14 +226,14 @@ TEST_F(MainWindow, ALongListingReadsAndCopiesBackLineForLine) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), listing + "\n" + listing);
 }
 
-// A press's lines reach the memo in pieces of a megabyte, decoded in parts of
-// 64 KiB: lines of one, two, three and four UTF-8 bytes to a character put
-// the parts' ends inside characters, and none may be lost or cut there; the
-// press is still one step to undo.
+// A press's lines reach the memo in pieces of four megabytes, decoded in parts
+// of 64 KiB: lines of one, two, three and four UTF-8 bytes to a character put
+// the parts' ends inside characters, and none may be lost or cut there; each
+// press is still one step to undo, and the next press one of its own.
 TEST_F(MainWindow, LinesOfManyPiecesComeBackWholeAndUndoAsOneStep) {
   const std::string characters[] = {"a", "\xC3\xA9", "\xE2\x88\x91", "\xF0\x9F\x98\x80"};
   std::vector<std::string> lines;
-  for (std::size_t bytes = 0, line = 0; bytes < 3u << 20; ++line) {
+  for (std::size_t bytes = 0, line = 0; bytes < 9u << 20; ++line) {
     std::string text = std::to_string(line);
     for (std::size_t i = 0; i < line % 7; ++i) text += characters[(line + i) % 4];
     bytes += text.size() + 1;
@@ -243,10 +243,13 @@ TEST_F(MainWindow, LinesOfManyPiecesComeBackWholeAndUndoAsOneStep) {
     for (const std::string& line : lines) form_->Memo1->Lines->Add(line);
   };
   Click();
-  const std::string text = form_->Memo1->Text(), expected = Joined(lines);
+  Click();
+  const std::string text = form_->Memo1->Text(), pressed = Joined(lines), expected = pressed + "\n" + pressed;
   const auto differ = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
   EXPECT_TRUE(text == expected) << "of " << expected.size() << " bytes, " << text.size() << " came back; they part at "
                                 << differ.first - text.begin();
+  QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(form_->Memo1->Text() == pressed) << "the second press undone, the first kept whole";
   QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(form_->Memo1->Text(), "");
 }

@@ -23,8 +23,8 @@ class TMemo : public TParentControl {
 
   TScrollBars ScrollBars = ssNone;
   // Appends line by line. During an event of the memo's own form the native
-  // control takes them in one update when the event is over; at any other
-  // time, at once.
+  // control takes them some megabytes at a time and when the event is over,
+  // all as one update to undo; at any other time, at once.
   TStrings* const Lines;
   // All the text, lines separated by "\n".
   std::string Text();
@@ -39,6 +39,12 @@ class TMemo : public TParentControl {
  private:
   // True while lines wait for the end of an event of the memo's own form.
   bool Gathering();
+  // Hands the lines added since the last update to the native control, if
+  // there is one, and gives back the room of the last piece, emptied, for
+  // the lines to come.
+  std::string HandOver();
 
   formkit::NativeMemo* nativeMemo_ = nullptr;
+  // Lines of the event under way have gone to the native control already.
+  bool handedOverInEvent_ = false;
 };
