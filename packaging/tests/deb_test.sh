@@ -72,8 +72,10 @@ for program in ipaddrtable ipaddrtable-cli; do
   check "the completions of $program offer every option" offers_every_option "$program"
 done
 program=$(command -v "$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")")
+shots=$(mktemp -d)
 check "the desktop entry's Exec, $program, opens a window that presses fill" \
-  "$here/../../app/tests/end_to_end.sh" "$program" /usr/bin/ipaddrtable-cli "$(mktemp -d)/screenshot.png"
+  "$here/../../app/tests/end_to_end.sh" "$program" /usr/bin/ipaddrtable-cli "$shots/screenshot.png"
+rm -rf "$shots"
 
 # shellcheck disable=SC2086 # a list of package names
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "$name" $brought >/dev/null

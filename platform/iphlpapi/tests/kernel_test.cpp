@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -372,9 +375,29 @@ class ShellLoop {
   pid_t loop_ = -1;
 };
 
+// A folder of this process's own for the batch files, gone when it ends: the
+// files' names are fixed, and other runs of these tests may share the
+// temporary folder.
+class BatchFolder {
+ public:
+  BatchFolder() {
+    std::string pattern = testing::TempDir() + "ip-batches-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    path_ = pattern + "/";
+  }
+  ~BatchFolder() { std::filesystem::remove_all(path_); }
+  BatchFolder(const BatchFolder&) = delete;
+  BatchFolder& operator=(const BatchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 // Writes `lines` to a batch file for `ip -batch` and names it.
 std::string BatchFile(const std::string& name, const Lines& lines) {
-  const std::string path = testing::TempDir() + name;
+  static const BatchFolder folder;
+  const std::string path = folder.Path() + name;
   std::ofstream batch(path);
   for (const std::string& line : lines) batch << line << "\n";
   return path;
