@@ -87,13 +87,14 @@ int main(int argc, char** argv) {
   try {
     if (!watch) return PrintOnce(format);
     format.endMarker = true;
+    // Made once, before the watch: no listing's writing may need memory.
+    StandardOutput out;
     return Watch(
         [&](const MIB_IPADDRTABLE& table, std::string& listing) {
           TextSink sink{listing};
           Render(table, format, sink);
         },
-        [](std::string_view listing) {
-          StandardOutput out;
+        [&](std::string_view listing) {
           out.Append(listing);
           return Flushed(out);
         },

@@ -55,8 +55,11 @@ int Watch(const RenderListing& render, const std::function<bool(std::string_view
         // The other string gets the same room now, its pages touched while
         // nothing waits on it, so that the first change is listed as soon
         // as later ones are: growing 20 MB into new pages takes longer than
-        // rendering into them.
-        listing.resize(written.capacity());
+        // rendering into them. Without the room, it grows as it renders.
+        try {
+          listing.resize(written.capacity());
+        } catch (const std::bad_alloc&) {
+        }
         anyWritten = true;
       }
     }
