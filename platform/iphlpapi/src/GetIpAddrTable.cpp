@@ -71,7 +71,7 @@ DWORD WINAPI GetIpAddrTable(PMIB_IPADDRTABLE pIpAddrTable, PULONG pdwSize, BOOL 
   try {
     return FillTable(pIpAddrTable, *pdwSize, bOrder != FALSE);
   } catch (const std::bad_alloc&) {
-    ProcessReader()->Abandoned();
+    ProcessReader()->Forget();
     return ERROR_NOT_ENOUGH_MEMORY;
   }
 }

@@ -40,7 +40,7 @@ WORD TypeOf(std::uint32_t flags) {
 
 }  // namespace
 
-AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
+AddressMessage ReadAddress(const nlmsghdr* message, AddressRecord& row) {
   if (MessagePayloadLength(message) < sizeof(ifaddrmsg)) return AddressMessage::Malformed;
   const auto* header = static_cast<const ifaddrmsg*>(MessagePayload(message));
   if (header->ifa_family != AF_INET) return AddressMessage::NotIpv4;
@@ -53,52 +53,53 @@ AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row) {
   // On a point-to-point link IFA_ADDRESS is the peer's; IFA_LOCAL is ours.
   const nlattr* address = attributes[kLocal] != nullptr ? attributes[kLocal] : attributes[kAddress];
   if (address == nullptr) return AddressMessage::Malformed;
-  row = MIB_IPADDRROW{AttributeU32(address),
-                      header->ifa_index,
-                      MaskOfPrefix(header->ifa_prefixlen),
-                      attributes[kBroadcast] != nullptr ? AttributeU32(attributes[kBroadcast]) : 0,
-                      kReassemblySize,
-                      0,
-                      TypeOf(flags)};
+  row = AddressRecord{
+      {AttributeU32(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
+       attributes[kBroadcast] != nullptr ? AttributeU32(attributes[kBroadcast]) : 0, kReassemblySize, 0, TypeOf(flags)},
+      AttributeU32(attributes[kAddress] != nullptr ? attributes[kAddress] : address)};
   return AddressMessage::Row;
 }
 
 int OnAddressMessage(const nlmsghdr* message, void* context) {
   auto& rows = *static_cast<AddressRows*>(context);
   if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
-  return TakeAddress(message, rows.outOfMemory, [&](const MIB_IPADDRROW& row) { rows.Append(row); });
+  return TakeAddress(message, rows.outOfMemory, [&](const AddressRecord& row) { rows.Append(row); });
 }
 
 AddressRows::Block::~Block() {
   if (mapped)
-    UnmapLargeBlock(rows, kLargeBlockRows * sizeof(MIB_IPADDRROW));
+    UnmapLargeBlock(rows, kLargeBlockRows * sizeof(AddressRecord));
   else
     delete[] rows;
 }
 
 void AddressRows::AddBlock() {
-  static_assert(kLargeBlockRows == kHugePageSize / sizeof(MIB_IPADDRROW));
+  static_assert(kLargeBlockRows == kHugePageSize / sizeof(AddressRecord));
   blocks_.reserve(blocks_.size() + 1);
   const bool large = blocks_.size() >= kSmallBlocks;
   const std::size_t rows = large ? kLargeBlockRows : kSmallBlockRows;
-  MIB_IPADDRROW* first = nullptr;
+  AddressRecord* first = nullptr;
   if (large) {
-    first = static_cast<MIB_IPADDRROW*>(MapLargeBlock(rows * sizeof(MIB_IPADDRROW)));
+    first = static_cast<AddressRecord*>(MapLargeBlock(rows * sizeof(AddressRecord)));
     if (first == nullptr) throw std::bad_alloc();
   } else {
-    first = new MIB_IPADDRROW[rows];
+    first = new AddressRecord[rows];
   }
   blocks_.emplace_back(first, large);
-  PrepareToWrite(first, rows * sizeof(MIB_IPADDRROW));
+  PrepareToWrite(first, rows * sizeof(AddressRecord));
   capacity_ += rows;
 }
 
 namespace {
-auto KeyOf(const MIB_IPADDRROW& row) { return std::tie(row.dwIndex, row.dwAddr, row.dwMask); }
-auto FieldsOf(const MIB_IPADDRROW& row) {
-  return std::tie(row.dwIndex, row.dwAddr, row.dwMask, row.dwBCastAddr, row.dwReasmSize, row.wType);
+// As the kernel matches an address to add or delete: its peer (or its own
+// address) compared under its mask.
+auto KeyOf(const AddressRecord& row) {
+  return std::make_tuple(row.dwIndex, row.dwAddr, row.dwMask, row.peer & row.dwMask);
 }
-bool KeyBefore(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return KeyOf(a) < KeyOf(b); }
+auto FieldsOf(const AddressRecord& row) {
+  return std::tuple_cat(KeyOf(row), std::tie(row.dwBCastAddr, row.dwReasmSize, row.wType));
+}
+bool KeyBefore(const AddressRecord& a, const AddressRecord& b) { return KeyOf(a) < KeyOf(b); }
 }  // namespace
 
 bool Splice(const AddressRows& table, std::span<const LinkRows> links, bool byIndex, AddressRows& into) {
@@ -145,7 +146,7 @@ bool Splice(const AddressRows& table, std::span<const LinkRows> links, bool byIn
   return true;
 }
 
-bool SameAddress(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return KeyOf(a) == KeyOf(b); }
+bool SameAddress(const AddressRecord& a, const AddressRecord& b) { return KeyOf(a) == KeyOf(b); }
 
 bool SameRows(const AddressRows& a, const AddressRows& b) {
   if (a.size() != b.size()) return false;
@@ -155,7 +156,7 @@ bool SameRows(const AddressRows& a, const AddressRows& b) {
 }
 
 template <typename Match>
-bool AddressIndex::Holds(const MIB_IPADDRROW& row, Match&& match) {
+bool AddressIndex::Holds(const AddressRecord& row, Match&& match) {
   if (++lookups_ <= kScans) {
     for (std::size_t at = 0; at < rows_.size(); ++at)
       if (SameAddress(rows_[at], row) && match(rows_[at])) return true;
@@ -164,20 +165,20 @@ bool AddressIndex::Holds(const MIB_IPADDRROW& row, Match&& match) {
   if (sorted_.size() != rows_.size()) {
     sorted_.clear();
     sorted_.reserve(rows_.size());
-    rows_.ForEach([&](const MIB_IPADDRROW& held) { sorted_.push_back(held); });
+    rows_.ForEach([&](const AddressRecord& held) { sorted_.push_back(held); });
     std::sort(sorted_.begin(), sorted_.end(), KeyBefore);
   }
-  // A point-to-point link may hold one address and mask twice, with two peers.
+  // A dump run across a change may hold one address twice.
   const auto [first, last] = std::equal_range(sorted_.begin(), sorted_.end(), row, KeyBefore);
   return std::any_of(first, last, match);
 }
 
-bool AddressIndex::HoldsAddress(const MIB_IPADDRROW& row) {
-  return Holds(row, [](const MIB_IPADDRROW&) { return true; });
+bool AddressIndex::HoldsAddress(const AddressRecord& row) {
+  return Holds(row, [](const AddressRecord&) { return true; });
 }
 
-bool AddressIndex::HoldsRow(const MIB_IPADDRROW& row) {
-  return Holds(row, [&](const MIB_IPADDRROW& held) { return FieldsOf(held) == FieldsOf(row); });
+bool AddressIndex::HoldsRow(const AddressRecord& row) {
+  return Holds(row, [&](const AddressRecord& held) { return FieldsOf(held) == FieldsOf(row); });
 }
 
 void PrepareToWrite(void* block, std::size_t size) {

@@ -12,6 +12,13 @@
 #include <utility>
 #include <vector>
 
+// A row of the table, with the one thing more that the kernel knows the
+// address by: on a point-to-point link one local address and prefix may be
+// held twice, with two peers.
+struct AddressRecord : MIB_IPADDRROW {
+  DWORD peer;  // IFA_ADDRESS: the peer's on a point-to-point link, else the local address
+};
+
 // The rows of one dump, in the kernel's order, kept in blocks that never
 // move: a table of 100,000 rows grows without being copied as it grows, and
 // each block's pages are faulted in at once rather than one trap a page. The
@@ -20,7 +27,7 @@
 class AddressRows {
  public:
   // Throws std::bad_alloc when there is no room for another block.
-  void Append(const MIB_IPADDRROW& row) {
+  void Append(const AddressRecord& row) {
     if (size_ == capacity_) AddBlock();
     const auto [block, at] = Place(size_);
     blocks_[block].rows[at] = row;
@@ -32,7 +39,7 @@ class AddressRows {
     outOfMemory = false;
   }
   std::size_t size() const { return size_; }
-  const MIB_IPADDRROW& operator[](std::size_t at) const {
+  const AddressRecord& operator[](std::size_t at) const {
     const auto [block, offset] = Place(at);
     return blocks_[block].rows[offset];
   }
@@ -45,17 +52,17 @@ class AddressRows {
   bool outOfMemory = false;  // a row found no room; the dump is refused
 
  private:
-  static constexpr std::size_t kSmallBlockRows = 2048;  // 48 KiB
+  static constexpr std::size_t kSmallBlockRows = 2048;  // 56 KiB
   static constexpr std::size_t kSmallBlocks = 8;
   static constexpr std::size_t kSmallRows = kSmallBlocks * kSmallBlockRows;
-  static constexpr std::size_t kLargeBlockRows = (std::size_t{2} << 20) / sizeof(MIB_IPADDRROW);  // a huge page
+  static constexpr std::size_t kLargeBlockRows = (std::size_t{2} << 20) / sizeof(AddressRecord);  // in a huge page
 
   struct Block {
-    Block(MIB_IPADDRROW* first, bool isMapped) : rows(first), mapped(isMapped) {}
+    Block(AddressRecord* first, bool isMapped) : rows(first), mapped(isMapped) {}
     Block(Block&& other) noexcept : rows(std::exchange(other.rows, nullptr)), mapped(other.mapped) {}
     Block& operator=(Block&&) = delete;
     ~Block();
-    MIB_IPADDRROW* rows;
+    AddressRecord* rows;
     bool mapped;
   };
 
@@ -90,8 +97,9 @@ bool Splice(const AddressRows& table, std::span<const LinkRows> links, bool byIn
 // any way it reads; skips messages that carry no IPv4 address.
 int OnAddressMessage(const nlmsghdr* message, void* rows);
 
-// The same address: interface, address and mask, which the kernel knows it by.
-bool SameAddress(const MIB_IPADDRROW& a, const MIB_IPADDRROW& b);
+// The same address: interface, address, mask and the peer's network, which
+// the kernel knows it by.
+bool SameAddress(const AddressRecord& a, const AddressRecord& b);
 // The same rows, field by field, in the same order.
 bool SameRows(const AddressRows& a, const AddressRows& b);
 
@@ -99,14 +107,14 @@ enum class AddressMessage { Row, NotIpv4, Malformed };
 
 // Reads the address that an RTM_NEWADDR or RTM_DELADDR message describes
 // into `row`, as the table shows it (its link's state aside).
-AddressMessage ReadAddress(const nlmsghdr* message, MIB_IPADDRROW& row);
+AddressMessage ReadAddress(const nlmsghdr* message, AddressRecord& row);
 
 // The body of an mnl_cb_t for such a message: hands its row to `take`;
 // skips a message without an IPv4 address and refuses a malformed one. No
 // room for what `take` keeps refuses it too, and says so in `outOfMemory`.
 template <typename Take>
 int TakeAddress(const nlmsghdr* message, bool& outOfMemory, Take&& take) {
-  MIB_IPADDRROW row;
+  AddressRecord row;
   switch (ReadAddress(message, row)) {
     case AddressMessage::Malformed:
       return MNL_CB_ERROR;
@@ -125,28 +133,26 @@ int TakeAddress(const nlmsghdr* message, bool& outOfMemory, Take&& take) {
   return MNL_CB_OK;
 }
 
-// Finds rows by the address, interface and mask that the kernel knows an
-// address by, to tell what an announcement restates. A few look-ups scan
-// the rows; more sort a copy of them once, which costs more than a scan of
-// a large table.
+// Finds rows by what the kernel knows an address by (SameAddress), to tell what an announcement restates. A few
+// look-ups scan the rows; more sort a copy of them once, which costs more than a scan of a large table.
 class AddressIndex {
  public:
   // `rows` must outlive the index, unchanged.
   explicit AddressIndex(const AddressRows& rows) : rows_(rows) {}
-  // An address of that interface, address and mask.
-  bool HoldsAddress(const MIB_IPADDRROW& row);
+  // The same address (SameAddress).
+  bool HoldsAddress(const AddressRecord& row);
   // One whose every field is the same.
-  bool HoldsRow(const MIB_IPADDRROW& row);
+  bool HoldsRow(const AddressRecord& row);
 
  private:
   static constexpr int kScans = 16;
   // Whether a row of the same address satisfies `match`.
   template <typename Match>
-  bool Holds(const MIB_IPADDRROW& row, Match&& match);
+  bool Holds(const AddressRecord& row, Match&& match);
 
   const AddressRows& rows_;
   int lookups_ = 0;
-  std::vector<MIB_IPADDRROW> sorted_;  // once there were more look-ups than scans
+  std::vector<AddressRecord> sorted_;  // once there were more look-ups than scans
 };
 
 // Faults in the pages of a block about to be written, in one system call

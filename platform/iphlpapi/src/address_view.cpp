@@ -26,14 +26,14 @@
 // been heard since: a deletion after that read is heard by this dump's check
 // at the latest.
 struct AddressView::Check {
-  Check(const AddressRows& rows, const AddressRows* before, const std::vector<MIB_IPADDRROW>& deletedBefore)
+  Check(const AddressRows& rows, const AddressRows* before, const std::vector<AddressRecord>& deletedBefore)
       : held(rows), known(before), gone(deletedBefore) {}
 
   const AddressRows& held;
   const AddressRows* known;  // nothing when no address is known to have been there
-  const std::vector<MIB_IPADDRROW>& gone;
+  const std::vector<AddressRecord>& gone;
   std::optional<AddressIndex> heldIndex, knownIndex;  // made when first needed
-  std::vector<MIB_IPADDRROW> deleted;
+  std::vector<AddressRecord> deleted;
   std::vector<DWORD> changed;  // the links of the rows that do not hold
   // Where set, only what is announced of this link is judged against the
   // rows; any other link announced is only named in `others`. No link has
@@ -43,9 +43,9 @@ struct AddressView::Check {
   bool holds = true;
   bool outOfMemory = false;
 
-  bool Restates(const MIB_IPADDRROW& row) {
+  bool Restates(const AddressRecord& row) {
     if (known == nullptr) return false;
-    if (std::any_of(gone.begin(), gone.end(), [&](const MIB_IPADDRROW& g) { return SameAddress(g, row); }))
+    if (std::any_of(gone.begin(), gone.end(), [&](const AddressRecord& g) { return SameAddress(g, row); }))
       return false;
     if (!heldIndex) heldIndex.emplace(held);
     if (known != &held && !knownIndex) knownIndex.emplace(*known);
@@ -57,7 +57,7 @@ struct AddressView::Check {
     auto& check = *static_cast<Check*>(context);
     const bool deletion = message->nlmsg_type == RTM_DELADDR;
     if (!deletion && message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
-    return TakeAddress(message, check.outOfMemory, [&](const MIB_IPADDRROW& row) {
+    return TakeAddress(message, check.outOfMemory, [&](const AddressRecord& row) {
       if (deletion) check.deleted.push_back(row);
       if (check.only && row.dwIndex != *check.only) {
         check.others.push_back(row.dwIndex);
@@ -73,7 +73,7 @@ struct AddressView::Check {
 
 AddressView::AddressView() : news_(RTMGRP_IPV4_IFADDR) {}
 
-bool AddressView::Verify(const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone) {
+bool AddressView::Verify(const AddressRows* known, const std::vector<AddressRecord>& gone) {
   Check check{rows_, known, gone};
   heardAll_ = news_.Drain(Check::OnMessage, &check);
   outOfMemory_ = check.outOfMemory;
@@ -107,7 +107,7 @@ bool LinksDumpedInIndexOrder(const AddressRows& rows, const std::vector<DWORD>& 
   if (KernelDumpsLinksByIndex()) return true;
   constexpr DWORD kBuckets = 256;
   bool below = std::all_of(links.begin(), links.end(), [](DWORD index) { return index < kBuckets; });
-  rows.ForEach([&](const MIB_IPADDRROW& row) { below = below && row.dwIndex < kBuckets; });
+  rows.ForEach([&](const AddressRecord& row) { below = below && row.dwIndex < kBuckets; });
   return below;
 }
 
@@ -115,15 +115,15 @@ bool LinksDumpedInIndexOrder(const AddressRows& rows, const std::vector<DWORD>& 
 int OnLinkAddressMessage(const nlmsghdr* message, void* context) {
   auto& link = *static_cast<LinkRows*>(context);
   if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
-  return TakeAddress(message, link.rows.outOfMemory, [&](const MIB_IPADDRROW& row) {
+  return TakeAddress(message, link.rows.outOfMemory, [&](const AddressRecord& row) {
     if (row.dwIndex == link.index) link.rows.Append(row);
   });
 }
 
 }  // namespace
 
-bool AddressView::HeardOf(DWORD link, const AddressRows& held, const AddressRows* known,
-                          const std::vector<MIB_IPADDRROW>& gone, bool& heardAll) {
+bool AddressView::HeardOf(std::size_t toDump, DWORD link, const AddressRows& held, const AddressRows* known,
+                          const std::vector<AddressRecord>& gone, bool& heardAll) {
   Check check{held, known, gone};
   check.only = link;
   heardAll = news_.Drain(Check::OnMessage, &check);
@@ -131,7 +131,7 @@ bool AddressView::HeardOf(DWORD link, const AddressRows& held, const AddressRows
   roundDeleted_.insert(roundDeleted_.end(), check.deleted.begin(), check.deleted.end());
   // A link announced that this round has dumped already, or will not dump,
   // changed after its rows were read: the next refresh reads it again.
-  const auto later = std::upper_bound(changed_.begin(), changed_.end(), link);
+  const auto later = changed_.begin() + static_cast<std::ptrdiff_t>(toDump);
   for (const DWORD other : check.others)
     if (!std::binary_search(later, changed_.end(), other)) stale_.push_back(other);
   return !check.holds;
@@ -143,7 +143,7 @@ bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadlin
   if (linkDumps_.size() < changed_.size()) linkDumps_.resize(changed_.size());
   roundDeleted_.clear();
   static const AddressRows kNone;
-  std::vector<MIB_IPADDRROW> gone;
+  std::vector<AddressRecord> gone;
   bool heardAll = true;
   for (std::size_t at = 0; at < changed_.size(); ++at) {
     LinkRows& link = linkDumps_[at];
@@ -155,7 +155,7 @@ bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadlin
     std::size_t deletedFrom = 0;
     for (;;) {
       // What was announced before the link is dumped is older than its dump.
-      HeardOf(0, kNone, nullptr, {}, heardAll);
+      HeardOf(at, 0, kNone, nullptr, {}, heardAll);
       if (!heardAll) return false;
       gone.insert(gone.end(), roundDeleted_.begin() + static_cast<std::ptrdiff_t>(deletedFrom), roundDeleted_.end());
       deletedFrom = roundDeleted_.size();
@@ -167,7 +167,7 @@ bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadlin
         return false;
       // Its rows are whole when nothing of it was announced while it was
       // dumped, but for what they hold as announced.
-      const bool changed = HeardOf(link.index, link.rows, known, gone, heardAll);
+      const bool changed = HeardOf(at + 1, link.index, link.rows, known, gone, heardAll);
       if (!heardAll || outOfMemory_) return false;
       if (!changed) break;
       if (std::chrono::steady_clock::now() >= deadline) return false;

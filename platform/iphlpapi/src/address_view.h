@@ -38,7 +38,7 @@ class AddressView {
   // is, with it, a table the kernel held.
   // `known` holds addresses that were there before `rows_` was read, less
   // those in `gone`; nothing, when none is known to have been.
-  bool Verify(const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone);
+  bool Verify(const AddressRows* known, const std::vector<AddressRecord>& gone);
   // Makes the rows last read the known ones, for the next dump's check.
   void RememberRows();
   // The known rows with the links the last check found changed dumped
@@ -47,9 +47,11 @@ class AddressView {
   bool DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
   // Reads what was announced since the last drain; true when what it says of
   // `link` is not restated by `held` as known from `known` and `gone`. The
-  // deletions heard, of any link, go to `roundDeleted_`.
-  bool HeardOf(DWORD link, const AddressRows& held, const AddressRows* known, const std::vector<MIB_IPADDRROW>& gone,
-               bool& heardAll);
+  // deletions heard, of any link, go to `roundDeleted_`; any other link
+  // heard of that is not among those still to be dumped, `changed_` from
+  // `toDump` on, goes to `stale_`.
+  bool HeardOf(std::size_t toDump, DWORD link, const AddressRows& held, const AddressRows* known,
+               const std::vector<AddressRecord>& gone, bool& heardAll);
 
   Announcements news_;
   AddressRows rows_;      // the last dump
@@ -58,14 +60,14 @@ class AddressView {
   // was read; or nothing known, after lost announcements.
   AddressRows known_;
   bool knownValid_ = false;
-  std::vector<MIB_IPADDRROW> gone_;
+  std::vector<AddressRecord> gone_;
   // What the last check heard deleted, and whether it heard all.
-  std::vector<MIB_IPADDRROW> deleted_;
+  std::vector<AddressRecord> deleted_;
   // The links whose rows the last check could not trust, by index.
   std::vector<DWORD> changed_;
   std::vector<LinkRows> linkDumps_;          // their rows, kept for their blocks
   AddressRows tried_;                        // a link's rows from a dump that was run across
-  std::vector<MIB_IPADDRROW> roundDeleted_;  // deleted, as heard while links are dumped
+  std::vector<AddressRecord> roundDeleted_;  // deleted, as heard while links are dumped
   // Links announced changed after their rows were read, while others were
   // dumped: the rows are a table of links each read whole, but these are to
   // be read again before the rows are called unchanged.

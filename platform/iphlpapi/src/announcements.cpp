@@ -16,14 +16,17 @@ constexpr std::size_t kBufferSize = 32768;
 constexpr int kQueueBytes = 8 << 20;
 }  // namespace
 
-Announcements::Announcements(unsigned groups) {
+// The buffer comes first: no room for it must not leave a socket open.
+Announcements::Announcements(unsigned groups) : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
   socket_ = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (socket_ != nullptr && mnl_socket_bind(socket_, groups, MNL_SOCKET_AUTOPID) < 0) {
     mnl_socket_close(socket_);
     socket_ = nullptr;
   }
-  if (socket_ == nullptr) return;
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (socket_ == nullptr) {
+    buffer_.reset();
+    return;
+  }
   // Past the system's limit where the process may (CAP_NET_ADMIN), else up to it.
   const int fd = mnl_socket_get_fd(socket_);
   if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &kQueueBytes, sizeof kQueueBytes) != 0)

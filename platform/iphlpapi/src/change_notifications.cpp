@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -58,6 +59,8 @@ class Subscription {
   virtual int Hear(const nlmsghdr* message) = 0;
   // Tells the caller that anything may have changed.
   virtual void Unknown() = 0;
+  // After what was announced was told.
+  virtual void Told() {}
 
  private:
   void Listen() {
@@ -74,6 +77,7 @@ class Subscription {
       }
       if (waits[1].revents != 0) return;
       if (!news_.Drain(OnMessage, this)) Unknown();
+      Told();
     }
   }
 
@@ -132,7 +136,8 @@ class InterfaceSubscription final : public Subscription {
   };
 
   int Hear(const nlmsghdr* message) override {
-    if (message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK) return MNL_CB_OK;
+    if ((message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK) || !LinkStates::OfTheLink(message))
+      return MNL_CB_OK;
     // No exception may cross libmnl's C frames.
     try {
       std::optional<LinkStates::Link> link = LinkStates::Read(message);
@@ -163,6 +168,9 @@ class InterfaceSubscription final : public Subscription {
     heard_.clear();
     callback_(context_, nullptr, MibInitialNotification);
   }
+  // The reader's view of the links hears the same announcements: most change
+  // nothing a read shows, and would wait in its queue until it overflowed.
+  void Told() override { ProcessReader::DrainLinksUnlessBusy(); }
 
   PIPINTERFACE_CHANGE_CALLBACK callback_;
   PVOID context_;
@@ -176,15 +184,12 @@ NETIO_STATUS Subscribe(ADDRESS_FAMILY family, bool haveCallback, BOOLEAN initial
   if (!haveCallback || handle == nullptr) return ERROR_INVALID_PARAMETER;
   if (family != AF_INET) return ERROR_NOT_SUPPORTED;
   try {
-    Subscription* subscription = make();
-    if (!subscription->ready()) {
-      delete subscription;
-      return ERROR_ACCESS_DENIED;
-    }
+    std::unique_ptr<Subscription> subscription(make());
+    if (!subscription->ready()) return ERROR_ACCESS_DENIED;
     subscription->Start(initialNotification != FALSE);
     // Reads after a change need dump only what changed.
     ProcessReader()->Follow();
-    *handle = subscription;
+    *handle = subscription.release();
     return NO_ERROR;
   } catch (const std::bad_alloc&) {
     return ERROR_NOT_ENOUGH_MEMORY;

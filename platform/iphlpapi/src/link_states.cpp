@@ -37,6 +37,12 @@ bool LinkStates::Connected(const Link& link) {
   return (link.flags & kLive) == kLive;
 }
 
+bool LinkStates::OfTheLink(const nlmsghdr* message) {
+  // One too short for its header is the link's, and malformed.
+  return MessagePayloadLength(message) < sizeof(ifinfomsg) ||
+         static_cast<const ifinfomsg*>(MessagePayload(message))->ifi_family == AF_UNSPEC;
+}
+
 int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
   auto& states = *static_cast<LinkStates*>(context);
   if (message->nlmsg_type != RTM_NEWLINK) return MNL_CB_OK;
@@ -53,7 +59,8 @@ int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
 
 int LinkStates::OnLinkAnnouncement(const nlmsghdr* message, void* context) {
   auto& links = static_cast<LinkStates*>(context)->links_;
-  if (message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK) return MNL_CB_OK;
+  if ((message->nlmsg_type != RTM_NEWLINK && message->nlmsg_type != RTM_DELLINK) || !OfTheLink(message))
+    return MNL_CB_OK;
   try {
     std::optional<Link> link = Read(message);
     if (!link) return MNL_CB_ERROR;
@@ -97,6 +104,10 @@ const std::string* LinkStates::Name(DWORD index) const {
 }
 
 LinkView::LinkView() : news_(RTMGRP_LINK) {}
+
+void LinkView::Drain() {
+  if (current_) current_ = news_.Drain(LinkStates::OnLinkAnnouncement, &states_);
+}
 
 bool LinkView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
   if (current_ && news_.joined() && news_.Drain(LinkStates::OnLinkAnnouncement, &states_)) return true;

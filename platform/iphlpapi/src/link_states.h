@@ -41,6 +41,10 @@ class LinkStates {
   static std::optional<Link> Read(const nlmsghdr* message);
   // Up, with a carrier.
   static bool Connected(const Link& link);
+  // Whether an announcement speaks of the link itself: a bridge announces its
+  // ports in a family of its own (AF_BRIDGE), and a port that leaves the
+  // bridge is announced deleted there while the link stays.
+  static bool OfTheLink(const nlmsghdr* message);
 
  private:
   const Link* Find(DWORD index) const;
@@ -61,6 +65,10 @@ class LinkView {
   // announcements were lost or cannot be joined. False when a dump failed or
   // none ended by `deadline`.
   bool Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
+  // Takes in what was announced since, without dumping: a queue left to
+  // fill would overflow on a busy host and cost a whole dump at the next
+  // refresh.
+  void Drain();
   const LinkStates& states() const { return states_; }
   LinkStates TakeStates() && { return std::move(states_); }
 

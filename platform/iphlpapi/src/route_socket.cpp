@@ -91,7 +91,13 @@ ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, m
     restart();
     if (!socket) socket = std::make_unique<RouteSocket>();
     const ReplyStatus status = socket->Dump(request, onMessage, context, deadline, readAcross);
-    if (status != ReplyStatus::Interrupted) return status == ReplyStatus::Done ? status : ReplyStatus::Failed;
+    if (status == ReplyStatus::Done) return status;
+    if (status != ReplyStatus::Interrupted) {
+      // What is left of a dump given up part-way still comes to this socket,
+      // where the next dump would take it for its own answer.
+      socket.reset();
+      return ReplyStatus::Failed;
+    }
     socket = std::make_unique<RouteSocket>(socket->needed());
     if (std::chrono::steady_clock::now() >= deadline) return ReplyStatus::Failed;
   }

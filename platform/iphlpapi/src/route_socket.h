@@ -55,7 +55,8 @@ class RouteSocket {
 // socket of the last unless the kernel's flag or a datagram too large for the
 // buffer cut that one short: the rest of that dump is still on its way there.
 // `restart` forgets what a try collected. Done, or Failed when a dump failed
-// or none ended by `deadline`. With `readAcross`, a dump the kernel flags is
-// not run again for that.
+// or none ended by `deadline`: then the socket is gone, with whatever of the
+// dump was still on its way to it. With `readAcross`, a dump the kernel flags
+// is not run again for that.
 ReplyStatus DumpWhole(std::unique_ptr<RouteSocket>& socket, nlmsghdr& request, mnl_cb_t onMessage, void* context,
                       const std::function<void()>& restart, Deadline deadline, bool readAcross = false);

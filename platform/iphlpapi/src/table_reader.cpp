@@ -12,17 +12,31 @@ constexpr auto kPatience = std::chrono::seconds(1);
 }  // namespace
 
 std::optional<TableReader::NamespaceId> TableReader::CurrentNamespace() {
+  // The calling thread's: one that entered another namespace (setns) reads
+  // that one's table, and its sockets are made there.
   struct stat status {};
-  if (stat("/proc/self/ns/net", &status) != 0) return std::nullopt;
+  if (stat("/proc/thread-self/ns/net", &status) != 0) return std::nullopt;
   return NamespaceId{status.st_dev, status.st_ino};
 }
 
 TableReader::Outcome TableReader::Read(std::optional<std::size_t> room, Deadline deadline) {
+  const Outcome outcome = ReadViews(room, deadline);
+  if (outcome == Outcome::Failed || outcome == Outcome::OutOfMemory) Forget();
+  return outcome;
+}
+
+void TableReader::Forget() {
+  underWay_.reset();
+  addresses_.reset();
+  links_.reset();
+  socket_.reset();
+  where_.reset();
+}
+
+TableReader::Outcome TableReader::ReadViews(std::optional<std::size_t> room, Deadline deadline) {
   const std::optional<NamespaceId> here = CurrentNamespace();
   if (!here || here != where_) {
-    addresses_.reset();
-    links_.reset();
-    socket_.reset();
+    Forget();
     where_ = here;
   }
   if (!addresses_) addresses_.emplace();
@@ -75,6 +89,10 @@ void TableReader::Unfollow() {
   if (--followers_ == 0) CloseUnlessFollowed();
 }
 
+void TableReader::DrainLinks() {
+  if (links_) links_->Drain();
+}
+
 void TableReader::CloseUnlessFollowed() {
   // Open, a view's announcements queue up in the kernel until the next read.
   if (followers_ > 0) return;
@@ -86,8 +104,14 @@ namespace {
 std::mutex processReaderMutex;
 }  // namespace
 
-ProcessReader::ProcessReader()
-    : lease_(processReaderMutex), reader_([]() -> TableReader& {
-        static TableReader reader;
-        return reader;
-      }()) {}
+TableReader& ProcessReader::Reader() {
+  static TableReader reader;
+  return reader;
+}
+
+ProcessReader::ProcessReader() : lease_(processReaderMutex), reader_(Reader()) {}
+
+void ProcessReader::DrainLinksUnlessBusy() {
+  const std::unique_lock lease(processReaderMutex, std::try_to_lock);
+  if (lease) Reader().DrainLinks();
+}

@@ -31,6 +31,8 @@ class TableReader {
   // since the last read while the views are kept, and every link otherwise.
   // `room` is how many rows the caller can take; with none, the read stops
   // at the addresses, for their count.
+  // A read that fails leaves nothing behind: the next one starts as the
+  // first did, on new sockets, whatever the failed one left half-read.
   Outcome Read(std::optional<std::size_t> room, Deadline deadline);
   // After a read that was Read: the rows in the kernel's order, and which
   // interfaces are up with a carrier.
@@ -46,10 +48,16 @@ class TableReader {
   void Taken();
   // A read that will not be taken ends: the views closed unless followed.
   void Abandoned();
+  // A read that was cut off part-way (no room for what it kept): the
+  // sockets and views go, and the next read starts afresh.
+  void Forget();
   // While followed (a caller waits for changes), the views stay open between
   // reads, so that the next read dumps only what was announced changed.
   void Follow();
   void Unfollow();
+  // While followed, takes in what was announced of the links since the last
+  // read, so that their queue does not overflow between reads.
+  void DrainLinks();
 
   // The link's name as the last snapshot's link dump read it; nothing where
   // it held no such link, or one without a name. A copy: the names change
@@ -63,6 +71,7 @@ class TableReader {
     bool operator==(const NamespaceId&) const = default;
   };
   static std::optional<NamespaceId> CurrentNamespace();
+  Outcome ReadViews(std::optional<std::size_t> room, Deadline deadline);
   void CloseUnlessFollowed();
 
   std::unique_ptr<RouteSocket> socket_;
@@ -86,7 +95,12 @@ class ProcessReader {
   TableReader* operator->() const { return &reader_; }
   TableReader& operator*() const { return reader_; }
 
+  // DrainLinks, unless a call has the reader now: a read drains them itself.
+  static void DrainLinksUnlessBusy();
+
  private:
+  static TableReader& Reader();
+
   std::unique_lock<std::mutex> lease_;
   TableReader& reader_;
 };

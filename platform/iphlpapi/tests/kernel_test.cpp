@@ -1,7 +1,6 @@
 #include <ListIpAddrTable.h>
 #include <ReadIpAddrTable.h>
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <signal.h>
@@ -30,120 +29,39 @@
 #include "dump_requests.h"
 #include "namespace.h"
 #include "route_socket.h"
+#include "system_call_faults.h"
 #include "table_rows.h"
+#include "test_hosts.h"
 
 namespace {
 std::atomic<unsigned long> dumpsRequested{0};
 std::atomic<unsigned long> dumpsOfOneLink{0};  // of the addresses, filtered by link
+std::atomic<unsigned long> dumpsOfLinks{0};
 // Run once, as the next dump of the links is asked for: a change made while
 // a read is between its dumps.
 std::function<void()> onLinkDump;
 // The same, as a dump of one link's addresses is asked for.
 std::function<void()> onOneLinkDump;
-// While one is in scope, joining announcement groups fails with EPERM, as in
-// a sandbox that allows requests but not listening.
-std::atomic<bool> refusingAnnouncements{false};
-struct RefusedAnnouncements {
-  RefusedAnnouncements() { refusingAnnouncements = true; }
-  ~RefusedAnnouncements() { refusingAnnouncements = false; }
-  RefusedAnnouncements(const RefusedAnnouncements&) = delete;
-  RefusedAnnouncements& operator=(const RefusedAnnouncements&) = delete;
-};
+
+// Every request this process sends the kernel is seen, so that a test can
+// tell a dump made from one spared.
+void Observe(const nlmsghdr& request) {
+  if ((request.nlmsg_flags & NLM_F_DUMP) != NLM_F_DUMP) return;
+  ++dumpsRequested;
+  if (request.nlmsg_type == RTM_GETADDR && request.nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)) &&
+      static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(&request))->ifa_index != 0) {
+    ++dumpsOfOneLink;
+    if (onOneLinkDump) std::exchange(onOneLinkDump, nullptr)();
+  }
+  if (request.nlmsg_type == RTM_GETLINK) {
+    ++dumpsOfLinks;
+    if (onLinkDump) std::exchange(onLinkDump, nullptr)();
+  }
+}
+[[maybe_unused]] const bool observing = (ObserveRequests(Observe), true);
 }  // namespace
 
-// Every request this process sends the kernel goes through here, so that a
-// test can tell a dump made from one spared.
-extern "C" ssize_t sendto(int fd, const void* data, std::size_t length, int flags, const sockaddr* to,
-                          socklen_t toLength) {
-  if (to != nullptr && to->sa_family == AF_NETLINK && length >= sizeof(nlmsghdr) &&
-      (static_cast<const nlmsghdr*>(data)->nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP) {
-    ++dumpsRequested;
-    const auto* request = static_cast<const nlmsghdr*>(data);
-    if (request->nlmsg_type == RTM_GETADDR && request->nlmsg_len >= NLMSG_LENGTH(sizeof(ifaddrmsg)) &&
-        static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(request))->ifa_index != 0) {
-      ++dumpsOfOneLink;
-      if (onOneLinkDump) std::exchange(onOneLinkDump, nullptr)();
-    }
-    if (static_cast<const nlmsghdr*>(data)->nlmsg_type == RTM_GETLINK && onLinkDump)
-      std::exchange(onLinkDump, nullptr)();
-  }
-  static const auto next =
-      reinterpret_cast<ssize_t (*)(int, const void*, std::size_t, int, const sockaddr*, socklen_t)>(
-          dlsym(RTLD_NEXT, "sendto"));
-  return next(fd, data, length, flags, to, toLength);
-}
-
-extern "C" int bind(int fd, const sockaddr* address, socklen_t length) {
-  if (refusingAnnouncements && address != nullptr && address->sa_family == AF_NETLINK &&
-      length >= sizeof(sockaddr_nl) && reinterpret_cast<const sockaddr_nl*>(address)->nl_groups != 0) {
-    errno = EPERM;
-    return -1;
-  }
-  static const auto next = reinterpret_cast<int (*)(int, const sockaddr*, socklen_t)>(dlsym(RTLD_NEXT, "bind"));
-  return next(fd, address, length);
-}
-
 namespace {
-
-using Rows = std::vector<MIB_IPADDRROW>;
-using Lines = std::vector<std::string>;
-
-DWORD Address(const std::string& text) {
-  in_addr address{};
-  EXPECT_EQ(inet_pton(AF_INET, text.c_str(), &address), 1) << text;
-  return address.s_addr;
-}
-
-DWORD Mask(unsigned prefixLength) { return prefixLength == 0 ? 0 : htonl(~0u << (32 - prefixLength)); }
-
-Rows RowsOf(const MIB_IPADDRTABLE& table) { return Rows(table.table, table.table + table.dwNumEntries); }
-
-Rows Sorted(Rows rows) {
-  std::sort(rows.begin(), rows.end(), [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) {
-    return std::tie(a.dwIndex, a.dwAddr) < std::tie(b.dwIndex, b.dwAddr);
-  });
-  return rows;
-}
-
-// The listing's text of rows, so that a mismatch reads as the program would print it.
-Lines Listing(const Rows& rows) { return ListingOf(rows); }
-
-// iproute2's own view of the namespace, as the rows the table should hold.
-Rows IprouteRows() {
-  Rows rows;
-  for (const auto& link : nlohmann::json::parse(Output("ip -j -4 address show"))) {
-    const auto flags = link.value("flags", std::vector<std::string>{});
-    const auto has = [&](const char* flag) { return std::find(flags.begin(), flags.end(), flag) != flags.end(); };
-    const bool connected = has("UP") && !has("NO-CARRIER");
-    for (const auto& address : link.value("addr_info", nlohmann::json::array())) {
-      WORD type = 0;
-      if (!address.value("secondary", false)) type |= MIB_IPADDR_PRIMARY;
-      if (address.value("dynamic", false)) type |= MIB_IPADDR_DYNAMIC;
-      if (!connected) type |= MIB_IPADDR_DISCONNECTED;
-      if (address.value("tentative", false)) type |= MIB_IPADDR_TRANSIENT;
-      rows.push_back(MIB_IPADDRROW{Address(address["local"]), link["ifindex"], Mask(address["prefixlen"]),
-                                   address.contains("broadcast") ? Address(address["broadcast"]) : 0, 65535, 0, type});
-    }
-  }
-  return rows;
-}
-
-// Several interfaces in every state the table tells apart.
-void BuildHosts() {
-  Ip("link set lo up");
-  Ip("link add a0 type veth peer name a1");
-  Ip("link set a0 up");
-  Ip("link set a1 up");
-  Ip("address add 192.0.2.1/24 broadcast + dev a0");
-  Ip("address add 192.0.2.2/24 dev a0");  // secondary, no broadcast
-  Ip("address add 198.51.100.7/32 dev a0");
-  Ip("address add 203.0.113.9/8 dev a1 valid_lft 600 preferred_lft 600");
-  Ip("link add b0 index 4242 type veth peer name b1");  // up, but its peer is down: no carrier
-  Ip("link set b0 up");
-  Ip("address add 198.51.100.1/24 broadcast 198.51.100.255 dev b0");
-  Ip("link add i0 type ifb");  // administratively down
-  Ip("address add 203.0.113.77/32 dev i0");
-}
 
 using KernelTable = NetworkNamespace;
 
@@ -749,6 +667,63 @@ TEST_F(KernelTable, FillIsServedFromTheProbesDumpUnlessAnAddressChanged) {
   EXPECT_EQ(dumpsRequested.load() - before, 3u) << "the addresses dumped again after the change";
   ASSERT_EQ(table->dwNumEntries, 2u);
   EXPECT_EQ(RowsOf(*table).back().dwAddr, Address("198.51.100.1"));
+}
+
+}  // namespace
+
+namespace {
+
+// Two point-to-point peers of one local address and prefix are two addresses
+// to the kernel: a followed read lists the second as it comes, and both.
+TEST_F(KernelTable, AFollowedReadTellsTwoPeersOfOneLocalAddressApart) {
+  BuildHosts();
+  HANDLE notification = nullptr;
+  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
+            static_cast<DWORD>(NO_ERROR));
+  Ip("address add 192.0.2.10 peer 192.0.2.11/32 dev a0");
+  ASSERT_TRUE(ReadIpAddrTable());
+  Ip("address add 192.0.2.10 peer 192.0.2.12/32 dev a0");
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows())) << Difference(RowsOf(*table), IprouteRows());
+  CancelMibChangeNotify2(notification);
+}
+
+// A busy host changes its links' MTUs and counters all the time; while the
+// changes are followed, what is announced of them is taken in as it comes,
+// so that the links' queue never overflows and the next read dumps no link.
+TEST_F(KernelTable, WhileFollowedTheLinksAnnouncedAreTakenInBetweenReads) {
+  BuildHosts();
+  std::atomic<int> connectionChanges{0};
+  HANDLE addresses = nullptr, interfaces = nullptr;
+  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &addresses),
+            static_cast<DWORD>(NO_ERROR));
+  ASSERT_EQ(NotifyIpInterfaceChange(
+                AF_INET,
+                [](PVOID counter, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE) {
+                  ++*static_cast<std::atomic<int>*>(counter);
+                },
+                &connectionChanges, FALSE, &interfaces),
+            static_cast<DWORD>(NO_ERROR));
+  ASSERT_TRUE(ReadIpAddrTable());
+  // Far more than the links' queue holds, in rounds that each end in a
+  // change the notifications tell of: each round is heard before the next.
+  Lines flips;
+  for (int flip = 0; flip < 500; ++flip) flips.push_back("link set i0 mtu " + std::to_string(1400 + flip % 100));
+  const std::string batch = BatchFile("mtu-flips", flips);
+  for (int round = 0; round < 20; ++round) {
+    const int told = connectionChanges.load();
+    ASSERT_EQ(std::system(("ip -batch " + batch).c_str()), 0);
+    Ip(round % 2 == 0 ? "link set i0 up" : "link set i0 down");
+    while (connectionChanges.load() == told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const unsigned long before = dumpsOfLinks.load();
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(dumpsOfLinks.load() - before, 0u) << "the links were dumped again: their announcements were lost";
+  EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows()));
+  CancelMibChangeNotify2(interfaces);
+  CancelMibChangeNotify2(addresses);
 }
 
 }  // namespace

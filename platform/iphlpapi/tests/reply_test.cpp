@@ -90,14 +90,14 @@ std::vector<char> Datagram(std::initializer_list<nlmsghdr*> messages) {
 
 struct Parsed {
   ReplyStatus status;
-  std::vector<MIB_IPADDRROW> rows;
+  std::vector<AddressRecord> rows;
 };
 
 Parsed ParseAddresses(const std::vector<char>& datagram) {
   AddressRows sink;
   const ReplyStatus status = ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, OnAddressMessage, &sink);
-  std::vector<MIB_IPADDRROW> rows;
-  sink.ForEach([&](const MIB_IPADDRROW& row) { rows.push_back(row); });
+  std::vector<AddressRecord> rows;
+  sink.ForEach([&](const AddressRecord& row) { rows.push_back(row); });
   return {status, rows};
 }
 
@@ -117,8 +117,9 @@ TEST_P(AddressRow, CarriesTheKernelsValues) {
   const Parsed parsed = ParseAddresses(Datagram({message.get(), done.get()}));
   ASSERT_EQ(parsed.status, ReplyStatus::Done);
   ASSERT_EQ(parsed.rows.size(), 1u);
-  const MIB_IPADDRROW& got = parsed.rows[0];
+  const AddressRecord& got = parsed.rows[0];
   const MIB_IPADDRROW& want = GetParam().row;
+  EXPECT_EQ(got.peer, Address(GetParam().spec.address)) << "what the kernel knows the address by, beside the local one";
   EXPECT_EQ(got.dwAddr, want.dwAddr);
   EXPECT_EQ(got.dwIndex, want.dwIndex);
   EXPECT_EQ(got.dwMask, want.dwMask);
@@ -287,10 +288,10 @@ TEST(AddressRows, KeepEveryRowAcrossSmallAndHugeBlocks) {
   AddressRows rows;
   for (const WORD dump : {WORD{1}, WORD{2}}) {
     rows.Clear();
-    for (DWORD i = 0; i < kRows; ++i) rows.Append(MIB_IPADDRROW{i, i / 7, ~i, i * 3, 65535, 0, dump});
+    for (DWORD i = 0; i < kRows; ++i) rows.Append(AddressRecord{{i, i / 7, ~i, i * 3, 65535, 0, dump}, i});
     ASSERT_EQ(rows.size(), kRows);
     DWORD expected = 0, misplaced = 0;
-    rows.ForEach([&](const MIB_IPADDRROW& row) {
+    rows.ForEach([&](const AddressRecord& row) {
       if (row.dwAddr != expected || row.dwIndex != expected / 7 || row.dwMask != ~expected ||
           row.dwBCastAddr != expected * 3 || row.wType != dump)
         ++misplaced;
@@ -299,6 +300,53 @@ TEST(AddressRows, KeepEveryRowAcrossSmallAndHugeBlocks) {
     EXPECT_EQ(misplaced, 0u) << "dump " << dump;
     EXPECT_EQ(rows[kRows - 1].dwAddr, kRows - 1);
   }
+}
+
+// The kernel knows an address by its link, local address, prefix and its
+// peer's network: on a point-to-point link one local address and prefix is
+// held once for each peer.
+TEST(AddressRecords, AreOneAddressAsTheKernelMatchesThem) {
+  const auto record = [](const char* local, const char* mask, const char* peer) {
+    return AddressRecord{{Address(local), 7, Address(mask), 0, 65535, 0, MIB_IPADDR_PRIMARY}, Address(peer)};
+  };
+  const struct {
+    const char* name;
+    AddressRecord a, b;
+    bool same;
+  } cases[] = {
+      {"another peer", record("192.0.2.1", "255.255.255.255", "192.0.2.2"),
+       record("192.0.2.1", "255.255.255.255", "192.0.2.3"), false},
+      {"the same peer", record("192.0.2.1", "255.255.255.255", "192.0.2.2"),
+       record("192.0.2.1", "255.255.255.255", "192.0.2.2"), true},
+      {"a peer in the same network", record("192.0.2.1", "255.255.255.0", "192.0.2.1"),
+       record("192.0.2.1", "255.255.255.0", "192.0.2.9"), true},
+      {"another prefix", record("192.0.2.1", "255.255.255.0", "192.0.2.1"),
+       record("192.0.2.1", "255.255.0.0", "192.0.2.1"), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameAddress(c.a, c.b), c.same) << c.name;
+    AddressRows rows;
+    rows.Append(c.a);
+    AddressIndex index(rows);
+    EXPECT_EQ(index.HoldsAddress(c.b), c.same) << c.name;
+    EXPECT_EQ(index.HoldsRow(c.b), c.same) << c.name;
+  }
+}
+
+// A bridge announces its ports in a family of its own; a port that leaves
+// the bridge is announced deleted there, and the link stays.
+TEST(LinkStates, HearOnlyTheLinksOwnAnnouncements) {
+  LinkStates states;
+  Message up = Link(RTM_NEWLINK, 5, IFF_UP | IFF_RUNNING);
+  ASSERT_EQ(LinkStates::OnLinkAnnouncement(up.get(), &states), MNL_CB_OK);
+  ASSERT_TRUE(states.Connected(5));
+  Message port = Link(RTM_DELLINK, 5, IFF_UP | IFF_RUNNING);
+  static_cast<ifinfomsg*>(mnl_nlmsg_get_payload(port.get()))->ifi_family = AF_BRIDGE;
+  ASSERT_EQ(LinkStates::OnLinkAnnouncement(port.get(), &states), MNL_CB_OK);
+  EXPECT_TRUE(states.Connected(5)) << "a port leaving its bridge took for the link going away";
+  Message gone = Link(RTM_DELLINK, 5, IFF_UP | IFF_RUNNING);
+  ASSERT_EQ(LinkStates::OnLinkAnnouncement(gone.get(), &states), MNL_CB_OK);
+  EXPECT_FALSE(states.Connected(5));
 }
 
 TEST(LinkStates, ReadsTheNameAndRefusesAttributesThatDoNotEndWithThePayload) {
