@@ -76,6 +76,30 @@ if [ -n "$no_large_blocks" ]; then
     done >"$batch"
     check "no room for the table" ends 1 "$cli: out of memory" \
       unshare --net sh -c 'ip -batch "$1" && exec env LD_PRELOAD="$2" "$0"' "$cli" "$batch" "$no_large_blocks"
+    # watch_without_room: a watch whose memory runs out once its first
+    # listing is out goes on; what it cannot list then is a line on standard
+    # error, and SIGTERM ends it with status 0.
+    watch_without_room() {
+      local out err pid status=none lines=0 alive=no said
+      out=$(mktemp) err=$(mktemp)
+      unshare --net sh -c 'ip -batch "$1" && exec env LD_PRELOAD="$2" IPADDRTABLE_REFUSE_LARGE=after-listing "$0" --watch' \
+        "$cli" "$batch" "$no_large_blocks" >"$out" 2>"$err" &
+      pid=$!
+      for _ in $(seq 100); do grep -qx -- -- "$out" && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      if nsenter --net="/proc/$pid/ns/net" ip address add 192.0.2.250/32 dev lo 2>/dev/null; then
+        for _ in $(seq 50); do [ -s "$err" ] && break; sleep 0.1; done
+      fi
+      kill -0 "$pid" 2>/dev/null && alive=yes
+      kill -TERM "$pid" 2>/dev/null
+      wait "$pid"
+      status=$?
+      lines=$(grep -cx -- -- "$out")
+      said=$(sort -u "$err")
+      rm -f "$out" "$err"
+      echo "     listings $lines, running after the change: $alive, status $status, stderr '$said'"
+      [ "$lines" -eq 1 ] && [ "$alive" = yes ] && [ "$status" -eq 0 ] && [ "$said" = "$cli: out of memory" ]
+    }
+    check "memory that runs out after a watch's first listing" watch_without_room
     rm -f "$batch"
   else
     echo "skip no room for the table: cannot make a network namespace (needs root)"

@@ -4,11 +4,14 @@ namespace of its own: --json names every row as `ip -j` does, the same bytes
 under every locale; --watch lists once per burst of changes, the last listing
 is the table, it sleeps between bursts, it lists again when a link loses its
 carrier or its name, after announcements were lost and after its waits for
-them failed, and SIGINT and SIGTERM end it with status 0 at once, also while
+them failed, and at the next read after one that stalled past its second;
+SIGINT and SIGTERM end it with status 0 at once, also while
 its reader does not read.
 
 Usage: scripting_test.py CLI KERNEL_REFUSALS (needs root; exits 77 to skip
-without it, unless IPADDRTABLE_REQUIRE_NETNS is set). An empty
+without it, unless IPADDRTABLE_REQUIRE_NETNS is set). With
+IPADDRTABLE_THREAD_SANITIZER set, for a build under ThreadSanitizer, the
+tests of processor time and of signals to a blocked writer are skipped. An empty
 KERNEL_REFUSALS skips the lost announcements, for a build whose own
 setsockopt no preloaded library can replace."""
 import fcntl
@@ -18,10 +21,14 @@ import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 CLI, REFUSALS = sys.argv[1], sys.argv[2]
+# Under ThreadSanitizer, whose own thread spends processor time and which
+# holds a signal until the thread it lands on reaches a safe point.
+THREAD_SANITIZER = bool(os.environ.get("IPADDRTABLE_THREAD_SANITIZER"))
 # A link name with a quote, a backslash, a control character and a byte
 # that is not UTF-8.
 AWKWARD = b'q"\\\x01\xff'
@@ -56,8 +63,8 @@ def ip_names(listing):
 class Watch:
     """The program watching, its standard output read a line at a time."""
 
-    def __init__(self, *options, env=None):
-        self.process = subprocess.Popen([CLI, "--watch", *options], stdout=subprocess.PIPE, env=env)
+    def __init__(self, *options, env=None, stderr=None):
+        self.process = subprocess.Popen([CLI, "--watch", *options], stdout=subprocess.PIPE, env=env, stderr=stderr)
         self.pending = b""
 
     def line(self, timeout):
@@ -123,6 +130,7 @@ class Scripting(unittest.TestCase):
                    for locale in ("C", "C.UTF-8", "POSIX", "tr_TR.UTF-8", "de_DE.UTF-8")}
         self.assertEqual(len(outputs), 1)
 
+    @unittest.skipIf(THREAD_SANITIZER, "the sanitizer's own thread spends processor time")
     def test_watch_lists_once_a_burst_and_sleeps_between(self):
         watch = Watch("--json")
         try:
@@ -184,6 +192,7 @@ class Scripting(unittest.TestCase):
             subprocess.run(["ip", "link", "del", "x0"], stderr=subprocess.DEVNULL)
             subprocess.run(["ip", "link", "del", "renamed0"], stderr=subprocess.DEVNULL)
 
+    @unittest.skipIf(THREAD_SANITIZER, "the sanitizer holds a signal to a thread blocked in a write")
     def test_a_watch_whose_reader_does_not_read_ends_at_once_on_a_signal(self):
         page = os.sysconf("SC_PAGE_SIZE")
         for number in (signal.SIGINT, signal.SIGTERM):
@@ -229,6 +238,35 @@ class Scripting(unittest.TestCase):
         finally:
             watch.close()
             ip("address", "del", "198.51.100.98/32", "dev", "a0")
+
+    @unittest.skipUnless(REFUSALS, "no preloaded library in this build")
+    def test_a_read_that_stalls_costs_that_read_alone(self):
+        # A dump of many datagrams: the one that stalls leaves the rest on their way.
+        links = ("t0", "t1", "t2", "t3")
+        for link in links:
+            ip("link", "add", link, "type", "ifb")
+            ip_batch([f"address add {network}.{host}/32 dev {link}"
+                      for network in ("192.0.2", "198.51.100", "203.0.113") for host in range(1, 251)])
+        with tempfile.TemporaryFile() as said:
+            watch = Watch("--json", env=dict(os.environ, LD_PRELOAD=REFUSALS, IPADDRTABLE_REFUSE="stall"),
+                          stderr=said)
+            try:
+                listing = watch.line(10)
+                self.assertIsNotNone(listing, "no listing after the read that stalled")
+                self.assertEqual(ip_names(json.loads(listing)), iproute_rows())
+                ip("address", "add", "198.51.100.97/32", "dev", "a0")
+                listing = watch.line(3)
+                self.assertIsNotNone(listing, "the change was not listed")
+                self.assertEqual(ip_names(json.loads(listing)), iproute_rows())
+                self.assertEqual(watch.end(signal.SIGTERM), 0)
+                said.seek(0)
+                self.assertEqual(said.read().decode(), f"{CLI}: cannot read the IPv4 address table\n",
+                                 "not one failed read, said once")
+            finally:
+                watch.close()
+                subprocess.run(["ip", "address", "del", "198.51.100.97/32", "dev", "a0"], stderr=subprocess.DEVNULL)
+                for link in links:
+                    subprocess.run(["ip", "link", "del", link])
 
     @unittest.skipUnless(REFUSALS, "no preloaded setsockopt can shrink this build's queue")
     def test_lost_announcements_still_give_a_whole_listing(self):

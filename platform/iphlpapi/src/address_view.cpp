@@ -2,16 +2,13 @@
 
 #include <linux/rtnetlink.h>
 
-#include <sys/utsname.h>
-
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <utility>
 
 #include "dump_requests.h"
+#include "link_order.h"
 
 // Why what was announced decides whether a dump can be trusted: the kernel
 // resumes each datagram of a dump by position in a link's list of addresses,
@@ -86,31 +83,6 @@ bool AddressView::Verify(const AddressRows* known, const std::vector<AddressReco
 
 namespace {
 
-// From Linux 6.9 a dump of the addresses walks the links in ascending index
-// order, and resumes each datagram at a link's index; before, in buckets of
-// their index modulo 256, resumed by position in a bucket.
-bool KernelDumpsLinksByIndex() {
-  static const bool byIndex = [] {
-    utsname system{};
-    if (uname(&system) != 0) return false;
-    const char* end = system.release + std::strlen(system.release);
-    unsigned major = 0, minor = 0;
-    const auto [dot, majorRead] = std::from_chars(system.release, end, major);
-    if (majorRead != std::errc{} || dot == end || *dot != '.') return false;
-    return std::from_chars(dot + 1, end, minor).ec == std::errc{} && (major > 6 || (major == 6 && minor >= 9));
-  }();
-  return byIndex;
-}
-
-// Before 6.9 the buckets give index order only while every index is below 256.
-bool LinksDumpedInIndexOrder(const AddressRows& rows, const std::vector<DWORD>& links) {
-  if (KernelDumpsLinksByIndex()) return true;
-  constexpr DWORD kBuckets = 256;
-  bool below = std::all_of(links.begin(), links.end(), [](DWORD index) { return index < kBuckets; });
-  rows.ForEach([&](const AddressRecord& row) { below = below && row.dwIndex < kBuckets; });
-  return below;
-}
-
 // The rows of one link's dump; any other link's are not asked for.
 int OnLinkAddressMessage(const nlmsghdr* message, void* context) {
   auto& link = *static_cast<LinkRows*>(context);
@@ -177,7 +149,7 @@ bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadlin
     }
   }
   const std::span<const LinkRows> links(linkDumps_.data(), changed_.size());
-  return Splice(known_, links, LinksDumpedInIndexOrder(known_, changed_), rows_);
+  return Splice(known_, links, KernelLinkOrder().InIndexOrder(known_, changed_), rows_);
 }
 
 void AddressView::RememberRows() {
@@ -219,8 +191,9 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     // and the announcements name that link, to be read again alone.
     if (DumpWhole(
             socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline,
-            news_.joined() && KernelDumpsLinksByIndex()) != ReplyStatus::Done)
+            news_.joined() && KernelLinkOrder().ByIndex()) != ReplyStatus::Done)
       return rows_.outOfMemory ? Outcome::OutOfMemory : Outcome::Failed;
+    KernelLinkOrder().Learn(rows_);
     const AddressRows* known = knownValid_ ? &known_ : nullptr;
     // Where the announcements cannot be joined, a dump is trusted when the
     // one before it, also unflagged, found the very same rows.

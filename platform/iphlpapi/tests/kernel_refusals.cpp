@@ -10,16 +10,21 @@
 //                  least, so that a burst of announcements overflows it;
 //   waits          the first three waits on two descriptors at once (as a
 //                  change notification waits on its announcements and its
-//                  cancel) fail with ENOMEM.
+//                  cancel) fail with ENOMEM;
+//   stall          the second datagram received on a routing socket is held
+//                  1.2 s first, past the read's second, once: the read
+//                  gives up with the rest of its dump still on its way.
 #include <dlfcn.h>
 #include <linux/netlink.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -84,4 +89,15 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeout) {
     return -1;
   }
   return Next<int (*)(pollfd*, nfds_t, int)>("poll")(fds, count, timeout);
+}
+
+extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags) {
+  static std::atomic<int> received{0};
+  const ssize_t length = Next<ssize_t (*)(int, msghdr*, int)>("recvmsg")(fd, message, flags);
+  sockaddr_nl address{};
+  socklen_t addressLength = sizeof address;
+  if (length > 0 && Refusing("stall") && getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) == 0 &&
+      address.nl_family == AF_NETLINK && received.fetch_add(1) == 1)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  return length;
 }

@@ -4,6 +4,7 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,9 +271,13 @@ TEST_F(KernelTable, ADatagramLargerThanTheBufferStartsTheDumpOverWithRoomForIt) 
 class ShellLoop {
  public:
   explicit ShellLoop(const std::string& body) {
+    const pid_t test = getpid();
     loop_ = fork();
     if (loop_ == 0) {
       setpgid(0, 0);
+      // A test that dies (a sanitizer's abort) runs no destructor: the loop
+      // must not outlive it, holding the test runner's pipe open.
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) _exit(127);
       const std::string loop = "while :; do " + body + "; done";
       execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -683,6 +688,28 @@ TEST_F(KernelTable, AFollowedReadTellsTwoPeersOfOneLocalAddressApart) {
   Ip("address add 192.0.2.10 peer 192.0.2.11/32 dev a0");
   ASSERT_TRUE(ReadIpAddrTable());
   Ip("address add 192.0.2.10 peer 192.0.2.12/32 dev a0");
+  const IpAddrTable table = ReadIpAddrTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows())) << Difference(RowsOf(*table), IprouteRows());
+  CancelMibChangeNotify2(notification);
+}
+
+// While links changed are dumped one by one, a change of one dumped already
+// may be heard only just before the next is dumped: the read may list it as
+// it was, but the next one lists it as it is, though nothing was announced
+// in between.
+TEST_F(KernelTable, ALinkThatChangedJustBeforeTheNextWasDumpedIsReadAgainNextTime) {
+  BuildHosts();
+  HANDLE notification = nullptr;
+  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
+            static_cast<DWORD>(NO_ERROR));
+  ASSERT_TRUE(ReadIpAddrTable());
+  Ip("address add 192.0.2.3/24 dev a0");
+  Ip("address add 198.51.100.2/24 dev b0");
+  // The drains of the address announcements, in turn: the check that finds
+  // a0 and b0 changed, then before and after a0's dump, then before b0's.
+  AfterEmptyReceive(3, [] { Ip("address add 192.0.2.4/24 dev a0"); });
+  ASSERT_TRUE(ReadIpAddrTable());
   const IpAddrTable table = ReadIpAddrTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows())) << Difference(RowsOf(*table), IprouteRows());

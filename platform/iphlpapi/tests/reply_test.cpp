@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "address_rows.h"
+#include "link_order.h"
 #include "link_states.h"
 
 namespace {
@@ -330,6 +331,33 @@ TEST(AddressRecords, AreOneAddressAsTheKernelMatchesThem) {
     AddressIndex index(rows);
     EXPECT_EQ(index.HoldsAddress(c.b), c.same) << c.name;
     EXPECT_EQ(index.HoldsRow(c.b), c.same) << c.name;
+  }
+}
+
+// What a dump's order of links shows of the kernel's walk outweighs what its
+// version says; a dump that shows nothing leaves the version's word.
+TEST(LinkOrder, IsWhatTheDumpsShowed) {
+  const auto rowsOf = [](const std::vector<DWORD>& links) {
+    AddressRows rows;
+    for (const DWORD link : links) rows.Append(AddressRecord{{0, link, 0, 0, 65535, 0, 0}, 0});
+    return rows;
+  };
+  const LinkOrder byRelease;
+  const struct {
+    const char* name;
+    std::vector<std::vector<DWORD>> dumps;
+    bool byIndex;
+  } cases[] = {
+      {"by index across a bucket's edge", {{1, 255, 256, 256, 300}}, true},
+      {"a link before one of lower index", {{1, 300, 45}}, false},
+      {"by index once, then never by bucket", {{255, 256}, {300, 45}}, true},
+      {"by bucket once, then never by index", {{300, 45}, {255, 256}}, false},
+      {"below every bucket's edge: as the release says", {{1, 2, 3}}, byRelease.ByIndex()},
+  };
+  for (const auto& c : cases) {
+    LinkOrder order;
+    for (const auto& dump : c.dumps) order.Learn(rowsOf(dump));
+    EXPECT_EQ(order.ByIndex(), c.byIndex) << c.name;
   }
 }
 

@@ -76,6 +76,9 @@ thread_local bool inside = false;
 std::atomic<std::int64_t> lateNanoseconds{0};
 constexpr std::int64_t kLate = 2'000'000'000;  // past the reader's one second
 
+thread_local unsigned emptyReceivesLeft = 0;
+thread_local std::function<void()> afterEmptyReceive;
+
 std::atomic<bool> refusingAnnouncements{false};
 // Plain, so that it is set before any constructor runs.
 void (*requestObserver)(const nlmsghdr&) = nullptr;
@@ -160,6 +163,11 @@ std::optional<FaultInjection::Injected> FaultInjection::injected() const {
   return Injected{plan->call, plan->fault};
 }
 
+void AfterEmptyReceive(unsigned nth, std::function<void()> action) {
+  emptyReceivesLeft = nth;
+  afterEmptyReceive = std::move(action);
+}
+
 void ObserveRequests(void (*observer)(const nlmsghdr&)) { requestObserver = observer; }
 
 RefusedAnnouncements::RefusedAnnouncements() { refusingAnnouncements = true; }
@@ -209,13 +217,19 @@ extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags) {
 
 extern "C" ssize_t recvfrom(int fd, void* buffer, std::size_t length, int flags, sockaddr* from,
                             socklen_t* fromLength) {
-  return Faulted(
+  const ssize_t received = Faulted(
       SystemCall::Receive, ENOMEM,
       [&] {
         return Next<ssize_t (*)(int, void*, std::size_t, int, sockaddr*, socklen_t*)>("recvfrom")(
             fd, buffer, length, flags, from, fromLength);
       },
       length);
+  if (received < 0 && errno == EAGAIN && emptyReceivesLeft > 0 && --emptyReceivesLeft == 0) {
+    const int error = errno;
+    std::exchange(afterEmptyReceive, nullptr)();
+    errno = error;
+  }
+  return received;
 }
 
 extern "C" int poll(pollfd* fds, nfds_t count, int timeout) {
@@ -237,18 +251,32 @@ extern "C" int clock_gettime(clockid_t clock, timespec* now) {
 }
 
 #if ALLOCATOR_SEAM
+// Every form that pairs with free, so that a sanitizer that checks pairs
+// sees malloc and free; the aligned forms stay the runtime's, as a pair.
 namespace {
 void* Allocate(std::size_t size) {
   if (Meet(SystemCall::Allocation)) throw std::bad_alloc();
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
+
+void* AllocateOrNull(std::size_t size) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 #endif

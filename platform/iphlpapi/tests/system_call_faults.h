@@ -8,6 +8,7 @@
 #include <linux/netlink.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,6 +49,11 @@ class FaultInjection {
   // cannot meet that variant.
   std::optional<Injected> injected() const;
 };
+
+// Runs `action` once, on this thread, right after the `nth` receive from now
+// that found nothing waiting (the end of a drain of announcements): what it
+// changes is heard by the next drain, not by the one it ended.
+void AfterEmptyReceive(unsigned nth, std::function<void()> action);
 
 // Called with every request this process sends on a netlink socket, before it goes.
 void ObserveRequests(void (*observer)(const nlmsghdr& request));
