@@ -159,7 +159,10 @@ check "a second installer while one runs: $status (1618), nothing installed" \
 # argument with spaces); a switch the installer does not know, /s for /S
 # among them, may be one that matters. Either ends it at once, with no box
 # to wait on, /S or not. The arguments of each case are parted by "|".
-for case in '/S|/D=c:/apps/ipt' '/S|/D=C:\Apps With Spaces' '/D=c:/apps/ipt' '/S|/Silent' '/s' '/S|/AllUsers|/Quiet'; do
+# NSIS takes all that follows /D= for the folder: a switch there is refused
+# too, rather than leaving the pages open or installing into "ipt /CurrentUser".
+for case in '/S|/D=c:/apps/ipt' '/S|/D=C:\Apps With Spaces' '/D=c:/apps/ipt' '/S|/Silent' '/s' '/S|/AllUsers|/Quiet' \
+  '/D=C:\apps\ipt|/S' '/S|/D=C:\apps\ipt|/CurrentUser'; do
   IFS='|' read -ra switches <<<"$case"
   status=$(run "$installer" "${switches[@]}")
   check "${switches[*]}: $status (1639), nothing installed" \

@@ -15,8 +15,9 @@
 ; Installer package's install there already), with nothing of this install
 ; left behind, or the install that was there as it was; 1618 another of these
 ; installers or uninstallers still running after 10 s; 1639 a switch it does
-; not know, or a /D= that NSIS did not take. A silent install (/S) never
-; asks, and waits only for another setup's turn: it fails with the code.
+; not know, a /D= that NSIS did not take, or one with a switch after it. A
+; silent install (/S) never asks, and waits only for another setup's turn:
+; it fails with the code.
 ; The uninstaller, run as the entry says, answers once it is done: 0
 ; removed; 1603 a file of the install in use, the install as it was; 1618
 ; another setup still running after 10 s.
@@ -92,10 +93,17 @@ Var PreviousFoldersMade  ; its note of the folders it made above its own
 ; meant it to be silent (/s for /S) on a machine where nobody reads a box:
 ; it ends with 1639 at once, with or without /S. Only /?, which a person
 ; types, is answered with a box, the switches setup takes.
-!define SWITCHES "Setup takes /S (silent), /AllUsers, /CurrentUser, /AllowDowngrade, /NCRC and /D=folder (last, unquoted)."
+!define SWITCHES "Setup takes /S (silent), /AllUsers, /CurrentUser, /AllowDowngrade, /NCRC and /D=folder (last, unquoted; no switch may follow it)."
 !macro RefuseCommandLine
   SetErrorLevel ${INVALID_COMMAND_LINE}
   Quit
+!macroend
+; $1 is the command line from its /D= on.
+!macro RefuseSwitchAfterFolder SWITCH
+  ${StrStr} $2 "$1 " " ${SWITCH} "
+  ${If} $2 != ""
+    !insertmacro RefuseCommandLine
+  ${EndIf}
 !macroend
 
 ; A file the install or the uninstall would replace or remove and cannot
@@ -207,6 +215,18 @@ Function .onInit
   ${If} $1 != ""
   ${AndIf} $FolderGiven == ""
     !insertmacro RefuseCommandLine  ; /D= takes a full path, last and unquoted
+  ${EndIf}
+  ; NSIS takes all that follows /D= for the folder, switches too (with their
+  ; slashes dropped): one of this installer's switches as a word of its own
+  ; after /D= was meant as a switch (/S among them, without which the pages
+  ; wait for nobody).
+  ${If} $1 != ""
+    !insertmacro RefuseSwitchAfterFolder "/S"
+    !insertmacro RefuseSwitchAfterFolder "/NCRC"
+    !insertmacro RefuseSwitchAfterFolder "/AllUsers"
+    !insertmacro RefuseSwitchAfterFolder "/CurrentUser"
+    !insertmacro RefuseSwitchAfterFolder "/AllowDowngrade"
+    !insertmacro RefuseSwitchAfterFolder "/?"
   ${EndIf}
   Call RefuseUnknownSwitches
   !insertmacro TakeSetupTurn 10
