@@ -70,30 +70,6 @@ std::string Describe(const std::set<std::string>& descriptors) {
   return said;
 }
 
-VOID WINAPI IgnoreAddress(PVOID, PMIB_UNICASTIPADDRESS_ROW, MIB_NOTIFICATION_TYPE) {}
-VOID WINAPI IgnoreInterface(PVOID, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE) {}
-
-// What the watch registers: both notifications, which keep the views open.
-class Following {
- public:
-  Following() {
-    EXPECT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreAddress, nullptr, FALSE, &addresses_),
-              static_cast<DWORD>(NO_ERROR));
-    EXPECT_EQ(NotifyIpInterfaceChange(AF_INET, IgnoreInterface, nullptr, FALSE, &interfaces_),
-              static_cast<DWORD>(NO_ERROR));
-  }
-  ~Following() {
-    CancelMibChangeNotify2(addresses_);
-    CancelMibChangeNotify2(interfaces_);
-  }
-  Following(const Following&) = delete;
-  Following& operator=(const Following&) = delete;
-
- private:
-  HANDLE addresses_ = nullptr;
-  HANDLE interfaces_ = nullptr;
-};
-
 // Runs `prepare` (a change of the kernel's, unfaulted, which returns the
 // table it leaves), then a read with the `at`-th call of the read faulted in
 // each way it can be, then a read with none, for every call of a clean read:

@@ -575,9 +575,7 @@ VOID WINAPI IgnoreChange(PVOID, PMIB_UNICASTIPADDRESS_ROW, MIB_NOTIFICATION_TYPE
 TEST_F(KernelTable, WhileChangesAreFollowedAReadDumpsOnlyTheLinksThatChanged) {
   BuildHosts();
   Ip("link add e0 type ifb");
-  HANDLE notification = nullptr;
-  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
-            static_cast<DWORD>(NO_ERROR));
+  const Following following;
   ASSERT_TRUE(ReadIpAddrTable());
   const struct {
     const char* change;
@@ -601,7 +599,6 @@ TEST_F(KernelTable, WhileChangesAreFollowedAReadDumpsOnlyTheLinksThatChanged) {
     EXPECT_EQ(dumpsRequested.load() - before, dumps) << "dumps in all";
     EXPECT_EQ(dumpsOfOneLink.load() - oneLinkBefore, dumps) << "of the one link";
   }
-  CancelMibChangeNotify2(notification);
 }
 
 // A link that changes while another is dumped again changed after its own
@@ -609,9 +606,7 @@ TEST_F(KernelTable, WhileChangesAreFollowedAReadDumpsOnlyTheLinksThatChanged) {
 // it as it is, though nothing was announced in between.
 TEST_F(KernelTable, ALinkThatChangedWhileAnotherWasDumpedAloneIsReadAgainNextTime) {
   BuildHosts();
-  HANDLE notification = nullptr;
-  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
-            static_cast<DWORD>(NO_ERROR));
+  const Following following;
   ASSERT_TRUE(ReadIpAddrTable());
   Ip("address add 192.0.2.3/24 dev a0");
   onOneLinkDump = [] { Ip("address add 198.51.100.2/24 dev b0"); };
@@ -620,7 +615,6 @@ TEST_F(KernelTable, ALinkThatChangedWhileAnotherWasDumpedAloneIsReadAgainNextTim
   const IpAddrTable table = ReadIpAddrTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows()));
-  CancelMibChangeNotify2(notification);
 }
 
 // The aliases come from the names the last snapshot was read beside, which
@@ -682,16 +676,13 @@ namespace {
 // to the kernel: a followed read lists the second as it comes, and both.
 TEST_F(KernelTable, AFollowedReadTellsTwoPeersOfOneLocalAddressApart) {
   BuildHosts();
-  HANDLE notification = nullptr;
-  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
-            static_cast<DWORD>(NO_ERROR));
+  const Following following;
   Ip("address add 192.0.2.10 peer 192.0.2.11/32 dev a0");
   ASSERT_TRUE(ReadIpAddrTable());
   Ip("address add 192.0.2.10 peer 192.0.2.12/32 dev a0");
   const IpAddrTable table = ReadIpAddrTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows())) << Difference(RowsOf(*table), IprouteRows());
-  CancelMibChangeNotify2(notification);
 }
 
 // While links changed are dumped one by one, a change of one dumped already
@@ -700,9 +691,7 @@ TEST_F(KernelTable, AFollowedReadTellsTwoPeersOfOneLocalAddressApart) {
 // in between.
 TEST_F(KernelTable, ALinkThatChangedJustBeforeTheNextWasDumpedIsReadAgainNextTime) {
   BuildHosts();
-  HANDLE notification = nullptr;
-  ASSERT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreChange, nullptr, FALSE, &notification),
-            static_cast<DWORD>(NO_ERROR));
+  const Following following;
   ASSERT_TRUE(ReadIpAddrTable());
   Ip("address add 192.0.2.3/24 dev a0");
   Ip("address add 198.51.100.2/24 dev b0");
@@ -713,7 +702,6 @@ TEST_F(KernelTable, ALinkThatChangedJustBeforeTheNextWasDumpedIsReadAgainNextTim
   const IpAddrTable table = ReadIpAddrTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(Listing(RowsOf(*table)), Listing(IprouteRows())) << Difference(RowsOf(*table), IprouteRows());
-  CancelMibChangeNotify2(notification);
 }
 
 // A busy host changes its links' MTUs and counters all the time; while the

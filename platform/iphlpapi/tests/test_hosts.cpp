@@ -80,3 +80,21 @@ std::string Difference(const Rows& got, const Rows& want) {
       said += "\n  " + std::string(more > 0 ? "extra " : "missing ") + std::to_string(std::abs(more)) + ": " + row;
   return said;
 }
+
+namespace {
+VOID WINAPI IgnoreAddress(PVOID, PMIB_UNICASTIPADDRESS_ROW, MIB_NOTIFICATION_TYPE) {}
+}  // namespace
+
+VOID WINAPI IgnoreInterface(PVOID, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE) {}
+
+Following::Following() {
+  EXPECT_EQ(NotifyUnicastIpAddressChange(AF_INET, IgnoreAddress, nullptr, FALSE, &addresses_),
+            static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(NotifyIpInterfaceChange(AF_INET, IgnoreInterface, nullptr, FALSE, &interfaces_),
+            static_cast<DWORD>(NO_ERROR));
+}
+
+Following::~Following() {
+  if (addresses_ != nullptr) CancelMibChangeNotify2(addresses_);
+  if (interfaces_ != nullptr) CancelMibChangeNotify2(interfaces_);
+}

@@ -28,3 +28,20 @@ Rows IprouteRows();
 
 // Several interfaces in every state the table tells apart.
 void BuildHosts();
+
+// A callback for interface notifications that a test only registers.
+VOID WINAPI IgnoreInterface(PVOID, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE);
+
+// What the watch registers while in scope: both notifications, which keep
+// the reader's views open from one read to the next.
+class Following {
+ public:
+  Following();
+  ~Following();
+  Following(const Following&) = delete;
+  Following& operator=(const Following&) = delete;
+
+ private:
+  HANDLE addresses_ = nullptr;
+  HANDLE interfaces_ = nullptr;
+};
