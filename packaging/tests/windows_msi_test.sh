@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The x86-64 Windows Installer package as deployment tools use it, under
-# Wine's msiexec in the prefix $WINEPREFIX: an older version (built here
+# Wine's msiexec in the prefix $WINEPREFIX: an old version (built here
 # from the same files) installs silently into a folder of the
-# administrator's choice; the release's package, installed silently over it,
-# upgrades it where it is: one entry, of the newer version, with the
+# administrator's choice, and a newer old one upgrades it; the release's
+# package, installed silently over that, upgrades it where it is, and the
+# older one is then refused: at each step one entry, of the newest, with the
 # project's address and the install's folder, and the same programs and
 # licence as the zip, with the Start-menu shortcut; its programs carry their
 # file versions, and a package that would miss a staged file is not built.
@@ -63,20 +64,31 @@ msiexec() {
   echo "$result"
 }
 
-cmake -DBUILD="$build" -DVERSION=0.0.1 -DOUTPUT="$work/older.msi" -P packaging/windows/make_msi.cmake
+for older in 0.0.1 0.0.2; do
+  cmake -DBUILD="$build" -DVERSION=$older -DOUTPUT="$work/$older.msi" -P packaging/windows/make_msi.cmake
+done
+removal=$(msiinfo export "$msi" InstallExecuteSequence | tr -d '\r' | awk -F '\t' '$1 == "RemoveExistingProducts" { print $3 }')
+check "the old product is removed right after InstallValidate, before the new one is installed: at $removal (1401)" \
+  test "$removal" = 1401
 cp -r "$build/release-files/_CPack_Packages/windows-x64/ZIP/$(basename "$msi" .msi)" "$work/one-more"
 echo "Read me." >"$work/one-more/README.txt"
 check "a staged file that the package would miss fails its build" \
   eval '! cmake -DBUILD="$build" -DSTAGED="$work/one-more" -DOUTPUT="$work/missing.msi" -P packaging/windows/make_msi.cmake \
           >/dev/null 2>&1 && [ ! -e "$work/missing.msi" ]'
-result=$(msiexec /i "$work/older.msi" 'INSTALLDIR=C:\Apps\IPTable')
-check "the older package installs silently where it is told: $result (0)" \
+result=$(msiexec /i "$work/0.0.1.msi" 'INSTALLDIR=C:\Apps\IPTable')
+check "the oldest package installs silently where it is told: $result (0), its entry $(entries DisplayVersion | paste -sd ' ') (0.0.1)" \
   eval '[ "$result" = 0 ] && [ "$(entries DisplayVersion)" = 0.0.1 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
+result=$(msiexec /i "$work/0.0.2.msi")
+check "an older one upgrades it: $result (0), its entries $(entries DisplayVersion | paste -sd ' ') (0.0.2 alone)" \
+  eval '[ "$result" = 0 ] && [ "$(entries DisplayVersion)" = 0.0.2 ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
 
 result=$(msiexec /i "$msi")
 version=$(sed -n 's/^set(project_version \(.*\))$/\1/p' "$build/packaging/windows_release.cmake")
-check "the release's package upgrades it: $result (0), one entry, version $version" \
+check "the release's package upgrades that: $result (0), its entries $(entries DisplayVersion | paste -sd ' ') ($version alone)" \
   eval '[ "$result" = 0 ] && [ "$(entries DisplayVersion)" = "$version" ]'
+result=$(msiexec /i "$work/0.0.2.msi")
+check "an older package over it is refused: $result (1603), its entries $(entries DisplayVersion | paste -sd ' ') ($version alone)" \
+  eval '[ "$result" = 67 ] && [ "$(entries DisplayVersion)" = "$version" ] && [ -f "$folder/bin/ipaddrtable.exe" ]'
 check "the entry gives the project's address" test "$(entries URLInfoAbout)" = https://ipaddrtable.invalid/
 check "and where the install is: where the older one was" test "$(entries InstallLocation)" = 'C:\Apps\IPTable\'
 check "nothing of it went into Program Files" test ! -e "$WINEPREFIX/drive_c/Program Files/ipaddrtable"

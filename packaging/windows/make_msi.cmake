@@ -29,8 +29,8 @@ file(COPY ${staged}/ DESTINATION ${work}/files)
 execute_process(COMMAND find ${work}/files -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} + COMMAND_ERROR_IS_FATAL ANY)
 string(UUID product_code NAMESPACE ${upgrade_code} NAME "product ${VERSION}" TYPE SHA1 UPPER)
 # Windows Installer takes two packages with one package code for the same
-# package: any file that differs (a signed program, say), or a signature on
-# the package itself, makes another code.
+# package: any file that differs (a signed program, say), a change to how the
+# package is made, or a signature on the package itself, makes another code.
 file(GLOB_RECURSE contents LIST_DIRECTORIES false RELATIVE ${work}/files ${work}/files/*)
 list(SORT contents)
 file(READ ${wxs} package_source)
@@ -41,6 +41,12 @@ if(NOT packaged STREQUAL contents)
   message(FATAL_ERROR "${wxs} installs ${packaged}, but these were staged: ${contents}")
 endif()
 set(manifest "package ${VERSION}")
+# The package's source and this script make its tables: a change to either
+# is another package.
+foreach(recipe IN ITEMS ${wxs} ${CMAKE_CURRENT_LIST_FILE})
+  file(SHA256 ${recipe} digest)
+  string(APPEND manifest "\nmade by ${digest}")
+endforeach()
 foreach(content IN LISTS contents)
   file(SHA256 ${work}/files/${content} digest)
   string(APPEND manifest "\n${content} ${digest}")
@@ -63,6 +69,20 @@ execute_process(
 # project's, by which Windows Installer decides whether to replace a file.
 execute_process(COMMAND msibuild ${OUTPUT} -s "${display_name}" "${vendor}" "${template}" "{${package_code}}"
                 COMMAND_ERROR_IS_FATAL ANY)
+# wixl puts RemoveExistingProducts after InstallFinalize when the package
+# has custom actions of its own: the old product is then removed after the
+# new one registered, and with it the upgrade's registration (under Wine, two
+# entries after a downgrade). It goes right after InstallValidate, as the
+# WiX toolset's own major upgrade schedules it: the old product is removed
+# whole before the new one is installed, whatever either's components.
+execute_process(COMMAND msibuild ${OUTPUT} -q "UPDATE `InstallExecuteSequence` SET `Sequence` = 1401 WHERE `Action` = 'RemoveExistingProducts'"
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND msiinfo export ${OUTPUT} InstallExecuteSequence OUTPUT_VARIABLE sequence COMMAND_ERROR_IS_FATAL ANY)
+foreach(action IN ITEMS "InstallValidate\t\t1400" "RemoveExistingProducts\t\t1401" "InstallInitialize\t\t1500")
+  if(NOT sequence MATCHES "\n${action}\r?\n")
+    message(FATAL_ERROR "${OUTPUT}: its InstallExecuteSequence has no ${action}:\n${sequence}")
+  endif()
+endforeach()
 foreach(content IN LISTS contents)
   if(content MATCHES "\\.exe$")
     get_filename_component(name ${content} NAME)
