@@ -4,12 +4,16 @@
 # by case, each from a machine where nothing of it is installed: an install
 # that cannot write its folder, an upgrade and an uninstall while the window
 # or the console program runs from the install, an older version over a
-# newer one, a second installer while one runs, a /D= that NSIS does not
-# take and a switch it does not know. None that fails ends with 0, and none
-# leaves an entry or a shortcut behind, or changes the install that was
-# there. The uninstaller, run as the entry says, answers once the install is
-# gone. An upgrade removes what the version it replaces installed and this
-# one does not, and an install into another folder moves the install there.
+# newer one, a second installer while one runs, a folder that holds a file
+# of its own that is another's, a corrupt installer, a /D= that NSIS does
+# not take and a switch it does not know. None that fails ends with 0, and
+# none leaves an entry, a shortcut or a file behind, or changes the install
+# that was there or a file it did not write. The uninstaller, run as the
+# entry says, answers once the install is gone, and its copy that removes
+# its file leaves alone an install that came after it. An upgrade removes
+# what the version it replaces installed and this one does not, and an
+# install into another folder moves the install there. Each check says what
+# it found.
 #
 # Usage: windows_installer_outcomes_test.sh BUILD-DIR   (where tools/release windows-x64 built;
 #        on a display, such as xvfb-run's, for the window and the installer's pages)
@@ -55,16 +59,27 @@ value() { "$emulator" reg query "$entry" /v "$1" /reg:64 2>/dev/null | tr -d '\r
 version() { value DisplayVersion; }
 nothing_installed() { [ -z "$(version)" ] && [ ! -e "$folder" ] && [ ! -e "$menu" ]; }
 installed() { [ "$(version)" = "$1" ] && [ -f "$folder/bin/ipaddrtable.exe" ] && [ -f "$menu/IPv4 Address Table.lnk" ]; }
+# found [PATH...]: what there is of an install, for a check's message: the
+# entry's version, the window program, the uninstaller, the shortcut, and
+# each PATH (under C:).
+found() {
+  local path said="entry '$(version)'"
+  there() { if [ -e "$1" ]; then echo there; else echo absent; fi; }
+  said+=", program $(there "$folder/bin/ipaddrtable.exe"), uninstaller $(there "$folder/Uninstall.exe")"
+  said+=", shortcut $(there "$menu/IPv4 Address Table.lnk")"
+  for path in "$@"; do said+=", ${path#"$WINEPREFIX/drive_c/"} $(there "$path")"; done
+  echo "$said"
+}
 # The entry's QuietUninstallString, run as a deployment tool runs it; its
 # status, as soon as it returns.
 remove_as_the_entry_says() { run_entry_command "$emulator" "$(value QuietUninstallString)"; }
 uninstall() {
   local status
   status=$(remove_as_the_entry_says)
-  check "removed as the entry says: $status (0), with no entry and no program left as it returns" \
+  check "removed as the entry says: $status (0), with no entry and no program left as it returns: $(found "$folder/bin")" \
     eval '[ "$status" = 0 ] && [ -z "$(version)" ] && [ ! -e "$folder/bin" ] && [ ! -e "$menu" ]'
   wineserver --wait
-  check "and nothing of it is left" nothing_installed
+  check "and nothing of it is left: $(found "$folder" "$menu")" nothing_installed
 }
 # program_running PROGRAM COMMAND...: runs COMMAND while PROGRAM (the
 # window, or the console program watching) runs from the install.
@@ -86,13 +101,13 @@ program_running() {
   wineserver --wait
 }
 
-check "nothing is installed at the start" nothing_installed
+check "nothing is installed at the start: $(found "$folder" "$menu")" nothing_installed
 
 mkdir -p "$locked"
 chattr +i "$locked"
 status=$(run "$installer" /S '/D=C:\Locked')
 chattr -i "$locked"
-check "into a folder it cannot write: $status (1603), no entry, no shortcut, nothing in the folder" \
+check "into a folder it cannot write: $status (1603), no entry, no shortcut, nothing in the folder: $(found "$folder" "$menu"), in the folder '$(ls -A "$locked")'" \
   eval '[ "$status" = "$(status_of 1603)" ] && nothing_installed && [ -z "$(ls -A "$locked")" ]'
 
 run "$installer" /S >/dev/null
@@ -100,11 +115,11 @@ for program in ipaddrtable.exe ipaddrtable-cli.exe; do
   # Not run: Wine is not done while the program runs.
   status=0
   program_running "$program" eval '"$emulator" "$work/newer.exe" /S || status=$?'
-  check "an upgrade while $program runs from the install: $status (1603), the install as it was" \
+  check "an upgrade while $program runs from the install: $status (1603), the install as it was: $(found)" \
     eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0'
   status=
   program_running "$program" eval 'status=$(remove_as_the_entry_says)'
-  check "an uninstall while $program runs: $status (1603), the install and its entry as they were" \
+  check "an uninstall while $program runs: $status (1603), the install and its entry as they were: $(found "$folder/bin/ipaddrtable-cli.exe")" \
     eval '[ "$status" = "$(status_of 1603)" ] && installed 0.1.0 && [ -f "$folder/bin/ipaddrtable-cli.exe" ]'
 done
 uninstall
@@ -114,35 +129,69 @@ uninstall
 run "$installer" /S >/dev/null
 status=$(remove_as_the_entry_says)
 status="$status $(run "$installer" /S)"
-check "installed again as soon as the uninstall returned: $status (0 0), whole, with its uninstaller" \
+check "installed again as soon as the uninstall returned: $status (0 0), whole, with its uninstaller: $(found)" \
   eval '[ "$status" = "0 0" ] && installed 0.1.0 && [ -f "$folder/Uninstall.exe" ]'
+# That install may take its turn before the uninstaller's copy does, which
+# then finds the install that came after the one it was to finish removing.
+# Its command line as the uninstaller gives it: _?= last and unquoted.
+mkdir "$WINEPREFIX/drive_c/copy"
+cp "$folder/Uninstall.exe" "$WINEPREFIX/drive_c/copy/"
+status=$(run_entry_command "$emulator" '"C:\copy\Uninstall.exe" /S /Leftovers _?=C:\Program Files\ipaddrtable')
+wineserver --wait
+rm -rf "$WINEPREFIX/drive_c/copy"
+check "the uninstaller's copy, given its turn after that install: $status (0), the install whole: $(found)" \
+  eval '[ "$status" = 0 ] && installed 0.1.0 && [ -f "$folder/Uninstall.exe" ]'
 uninstall
 
-run "$work/older.exe" /S >/dev/null
+older=$(run "$work/older.exe" /S)
 status=$(run "$installer" /S)
-check "an upgrade from a version that installed a file more: $status (0), that file and its folder gone" \
+check "an upgrade from a version that installed a file more: $older (0) then $status (0), that file and its folder gone: $(found "$folder/doc")" \
   eval '[ "$status" = 0 ] && installed 0.1.0 && [ ! -e "$folder/doc" ]'
 uninstall
 
 new=$WINEPREFIX/drive_c/New/IPTable
 run "$installer" /S '/D=C:\Old\IPTable' >/dev/null
 status=$(run "$installer" /S '/D=C:\New\IPTable')
-check "an install into another folder: $status (0), the install moved there, the old folders gone" \
+check "an install into another folder: $status (0), the install moved there, the old folders gone: $(found "$WINEPREFIX/drive_c/Old"), recorded in '$(value InstallLocation)'" \
   eval '[ "$status" = 0 ] && [ -f "$new/bin/ipaddrtable.exe" ] && [ ! -e "$WINEPREFIX/drive_c/Old" ] &&
         [ "$(value InstallLocation)" = "C:\New\IPTable" ]'
 folder=$new
 uninstall
-check "and its folders with it" test ! -e "$WINEPREFIX/drive_c/New"
+check "and its folders with it: $(found "$WINEPREFIX/drive_c/New")" test ! -e "$WINEPREFIX/drive_c/New"
 folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
 
 run "$work/newer.exe" /S >/dev/null
 status=$(run "$installer" /S)
-check "an older version over a newer one: $status (1603), the newer one as it was" \
+check "an older version over a newer one: $status (1603), the newer one as it was: $(found)" \
   eval '[ "$status" = "$(status_of 1603)" ] && installed 9.9.9'
 status=$(run "$installer" /S /AllowDowngrade)
-check "asked for with /AllowDowngrade: $status (0), the older one in its place" \
+check "asked for with /AllowDowngrade: $status (0), the older one in its place: $(found)" \
   eval '[ "$status" = 0 ] && installed 0.1.0'
 uninstall
+
+# A folder that holds a file of the name the install would write, which no
+# install of this product put there: the install would replace it, and the
+# uninstall remove it.
+theirs=$WINEPREFIX/drive_c/Theirs
+mkdir "$theirs"
+echo "Their licence." >"$theirs/LICENSE.txt"
+status=$(run "$installer" /S '/D=C:\Theirs')
+check "into a folder that holds a file of its own that is another's: $status (1603), that file '$(cat "$theirs/LICENSE.txt")' as it was, nothing installed: $(found "$theirs/bin")" \
+  eval '[ "$status" = "$(status_of 1603)" ] && [ "$(cat "$theirs/LICENSE.txt")" = "Their licence." ] && [ -z "$(version)" ] &&
+        [ ! -e "$theirs/bin" ] && [ ! -e "$menu" ]'
+rm -r "$theirs"
+
+# An installer whose data is corrupt ends with NSIS's own 2: at once, where it
+# checks itself; with /NCRC, once it meets the corrupt data part-way through
+# writing the files.
+cp "$installer" "$work/corrupt.exe"
+dd if=/dev/zero of="$work/corrupt.exe" bs=4096 seek=$(($(stat -c %s "$installer") / 8192)) count=1 conv=notrunc status=none
+for switches in /S '/S /NCRC'; do
+  # shellcheck disable=SC2086 # the switches are words of their own
+  status=$(run "$work/corrupt.exe" $switches)
+  check "a corrupt installer, $switches: $status (2), nothing installed: $(found "$folder" "$menu")" \
+    eval '[ "$status" = 2 ] && nothing_installed'
+done
 
 # The first installer waits on its first page.
 "$emulator" "$installer" &
@@ -152,7 +201,7 @@ status=0
 "$emulator" "$installer" /S || status=$?
 kill "$first"
 wineserver --kill
-check "a second installer while one runs: $status (1618), nothing installed" \
+check "a second installer while one runs: $status (1618), nothing installed: $(found "$folder" "$menu")" \
   eval '[ "$status" = "$(status_of 1618)" ] && nothing_installed'
 
 # NSIS takes /D= only last, unquoted and with a full path (Wine quotes an
@@ -165,7 +214,7 @@ for case in '/S|/D=c:/apps/ipt' '/S|/D=C:\Apps With Spaces' '/D=c:/apps/ipt' '/S
   '/D=C:\apps\ipt|/S' '/S|/D=C:\apps\ipt|/CurrentUser'; do
   IFS='|' read -ra switches <<<"$case"
   status=$(run "$installer" "${switches[@]}")
-  check "${switches[*]}: $status (1639), nothing installed" \
+  check "${switches[*]}: $status (1639), nothing installed: $(found "$folder" "$menu" "$WINEPREFIX/drive_c/apps")" \
     eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed && [ ! -e "$WINEPREFIX/drive_c/apps" ]'
 done
 # /?, which a person types, is answered with the switches, in a box.
@@ -176,5 +225,5 @@ xdotool key --window "$box" Return 2>/dev/null  # no window manager to give it t
 status=0
 wait "$asking" || status=$?
 wineserver --wait
-check "/?: a box, then $status (1639), nothing installed" eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed'
+check "/?: a box, then $status (1639), nothing installed: $(found "$folder" "$menu")" eval '[ "$status" = "$(status_of 1639)" ] && nothing_installed'
 finish

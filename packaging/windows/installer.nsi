@@ -5,7 +5,8 @@
 ; with no administrator rights). make_installer.cmake builds it, defining:
 ;   VERSION, ARCH (x64 or x86), BITS (64 or 32), VENDOR, HOMEPAGE, ICON,
 ;   LICENSE, FILE_LIST (a script of the macros InstallFiles, RemoveFiles,
-;   RemoveFolders, RefuseFilesInUse, RecordFiles and ShipsFile for the files
+;   RemoveFolders, RefuseFilesInUse, RefuseFilesNotOurs, RecordFiles and
+;   ShipsFile for the files
 ;   CPack staged for the zip), SIGN (signs a file, where tools/release was
 ;   given a certificate) and OUTFILE.
 ;
@@ -29,6 +30,11 @@
 !define ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-${ARCH}"
 ; Where the Windows Installer package records its install (ipaddrtable.wxs.in).
 !define PACKAGE_KEY "Software\${VENDOR}\ipaddrtable-windows-${ARCH}-msi"
+; Where an install is being written: noted before its first file and removed
+; once its entry is, so that the next run knows the files a run that was
+; stopped part-way left there for this product's own.
+!define VENDOR_KEY "Software\${VENDOR}"
+!define WRITING_KEY "${VENDOR_KEY}\ipaddrtable-windows-${ARCH}-setup"
 !define MUTEX "ipaddrtable-setup-${ARCH}"
 ; Each architecture's folders: per user, the two would otherwise share one.
 !if ${BITS} == 64
@@ -81,12 +87,19 @@ Var FolderGiven  ; by /D= on the command line
 Var StartMenuFolder
 Var Previous  ; the folder of the install that was there, if any
 Var PreviousFoldersMade  ; its note of the folders it made above its own
+Var Writing  ; the folder a run that was stopped part-way was writing, if any
 
 ; Ends the install with CODE, saying why where anyone is there to read it.
 !macro Fail CODE WHY
   SetErrorLevel ${CODE}
   MessageBox MB_OK|MB_ICONSTOP "${WHY}" /SD IDOK
   Quit
+!macroend
+
+; Nothing of this product's notes is left once none of it is there.
+!macro ForgetWriting
+  DeleteRegKey SHCTX "${WRITING_KEY}"
+  DeleteRegKey /ifempty SHCTX "${VENDOR_KEY}"
 !macroend
 
 ; A command line the installer does not understand may be a script's that
@@ -273,6 +286,13 @@ Function RollBack
     RMDir $INSTDIR
     Call RemoveFoldersMade
   ${EndIf}
+  !insertmacro ForgetWriting
+FunctionEnd
+
+; NSIS ends the install with 2 where it cannot go on (its data cut short or
+; corrupt, read with /NCRC): what it wrote of a first install goes.
+Function .onInstFailed
+  Call RollBack
 FunctionEnd
 
 ; Each file the install that was there recorded, as $R0 (relative to its
@@ -289,6 +309,28 @@ FunctionEnd
 
 Function RefusePreviousFileInUse
   !insertmacro RefuseIfInUse "$Previous\$R0"
+FunctionEnd
+
+; A file in the folder that is not this product's (the install's there, or
+; one a stopped run left) would be replaced by the install and removed by
+; its uninstaller: the folder is refused instead.
+!macro RefuseIfNotOurs FILE
+  ${If} ${FileExists} "$INSTDIR\${FILE}"
+    StrCpy $R0 "${FILE}"
+    Call RefuseUnlessOurs
+  ${EndIf}
+!macroend
+Function RefuseUnlessOurs
+  ${IfThen} $Writing == $INSTDIR ${|} Return ${|}
+  ${If} $Previous == $INSTDIR
+    ${IfThen} $R0 == Uninstall.exe ${|} Return ${|}
+    ClearErrors
+    ReadRegStr $0 SHCTX "${ENTRY}\Files" $R0  ; each recorded with an empty value
+    ${IfNot} ${Errors}
+      Return
+    ${EndIf}
+  ${EndIf}
+  !insertmacro Fail ${FAILED} "$INSTDIR holds $R0, which is not a file of ${DISPLAY_NAME}: setup would replace it, and the uninstall remove it. Choose another folder."
 FunctionEnd
 
 ; A file of the install that was there which this version does not install
@@ -339,11 +381,15 @@ Section "-Programs"
   ${EndIf}
   ReadRegStr $Previous SHCTX "${ENTRY}" InstallLocation
   ReadRegStr $PreviousFoldersMade SHCTX "${ENTRY}" OutermostFolderMade
+  ReadRegStr $Writing SHCTX "${WRITING_KEY}" InstallLocation
   !insertmacro RefuseFilesInUse
   ${If} $Previous != ""
     !insertmacro ForEachPreviousFile "Call RefusePreviousFileInUse"
   ${EndIf}
+  !insertmacro RefuseFilesNotOurs
+  !insertmacro RefuseIfNotOurs Uninstall.exe
   ClearErrors
+  WriteRegStr SHCTX "${WRITING_KEY}" InstallLocation $INSTDIR
   !insertmacro InstallFiles
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   ${If} ${Errors}
@@ -394,6 +440,7 @@ Section "-Programs"
     Call RollBack
     !insertmacro Fail ${FAILED} "The entry of ${DISPLAY_NAME} among the installed programs could not be written."
   ${EndIf}
+  !insertmacro ForgetWriting
 SectionEnd
 
 ; The uninstaller removes the install it lies in: the user's own if their
@@ -405,9 +452,18 @@ Function un.onInit
   ${IfNot} ${Errors}
     ${GetOptions} $R9 /Outermost= $OutermostFolderMade
     !insertmacro TakeSetupTurn 60  ; once the uninstaller that started it has ended
-    Call un.RemoveLeftovers
+    ; A deployment tool may have installed again as soon as the uninstall
+    ; returned, and that install taken its turn first: its uninstaller and
+    ; folder are that install's own.
+    ReadRegStr $0 HKLM "${ENTRY}" InstallLocation
+    ReadRegStr $1 HKCU "${ENTRY}" InstallLocation
+    ${If} $0 != $INSTDIR
+    ${AndIf} $1 != $INSTDIR
+      Call un.RemoveLeftovers
+    ${EndIf}
     Delete /REBOOTOK $EXEPATH
     RMDir /REBOOTOK $EXEDIR
+    SetErrorLevel 0  ; its work is done; Quit alone would say 2
     Quit
   ${EndIf}
   !insertmacro TakeSetupTurn 10
@@ -497,6 +553,7 @@ Section "Uninstall"
   !insertmacro RemoveFolders
   !insertmacro RemoveShortcuts
   DeleteRegKey SHCTX "${ENTRY}"
+  !insertmacro ForgetWriting
   Call un.HandOverFoldersMade
   Call un.RemoveUninstaller
 SectionEnd

@@ -21,15 +21,17 @@ set(work ${BUILD}/installer)
 file(REMOVE_RECURSE ${work})
 
 # The staged files, in an order of their names: installed, checked before
-# anything is changed, removed by name (the uninstaller removes what the
-# installer put there, nothing else, and then the folders under the
-# install's own, the deepest first), and recorded in the entry, so that the
-# next version's installer knows what this one installed.
+# anything is changed (in use, or someone else's in the folder), removed by
+# name (the uninstaller removes what the installer put there, nothing else,
+# and then the folders under the install's own, the deepest first), and
+# recorded in the entry, so that the next version's installer knows what
+# this one installed.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${staged} ${staged}/*)
 list(SORT entries)
 set(install_files "")
 set(remove_files "")
 set(files_in_use "")
+set(files_not_ours "")
 set(record_files "")
 set(shipped "")
 set(folders "")
@@ -49,6 +51,7 @@ foreach(entry IN LISTS entries)
   string(APPEND install_files "  File \"${staged}/${entry}\"\n")
   string(APPEND remove_files "  Delete \"$INSTDIR\\${windows_entry}\"\n")
   string(APPEND files_in_use "  !insertmacro RefuseIfInUse \"$INSTDIR\\${windows_entry}\"\n")
+  string(APPEND files_not_ours "  !insertmacro RefuseIfNotOurs \"${windows_entry}\"\n")
   string(APPEND record_files "  WriteRegStr SHCTX \"\${ENTRY}\\Files\" \"${windows_entry}\" \"\"\n")
   if(shipped STREQUAL "")
     string(APPEND shipped "  \${If} $R0 == \"${windows_entry}\"\n")
@@ -61,6 +64,7 @@ file(WRITE ${work}/files.nsh "!macro InstallFiles\n  SetOutPath \"$INSTDIR\"\n${
                              "!macro RemoveFiles\n${remove_files}!macroend\n"
                              "!macro RemoveFolders\n${remove_folders}!macroend\n"
                              "!macro RefuseFilesInUse\n${files_in_use}!macroend\n"
+                             "!macro RefuseFilesNotOurs\n${files_not_ours}!macroend\n"
                              "!macro RecordFiles\n${record_files}!macroend\n"
                              "; $R1 is 1 where $R0 names a file this version installs, else 0.\n"
                              "!macro ShipsFile\n  StrCpy $R1 0\n${shipped}    StrCpy $R1 1\n  \${EndIf}\n!macroend\n")
