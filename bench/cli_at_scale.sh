@@ -27,6 +27,7 @@
 # ranges only (on one link, each local address with many peers); nothing is
 # sent anywhere.
 set -euo pipefail
+exec 3>&2  # standard error, for what fails where the timings are read
 
 build=$(realpath "${1:-build/release}")
 baseline=${2:+$(realpath "$2")}
@@ -91,8 +92,10 @@ race() {
   local TIMEFORMAT='%R %U %S'
   for i in $(seq "$runs"); do
     for c in $(seq $#); do
+      # time's figures go to awk; a command that fails says why, and ends the race.
       # shellcheck disable=SC2086 # a command is its words
-      { time ${!c} >/dev/null; } 2>&1 | awk -v c="$c" '{ print c, $1, $2 + $3 }'
+      { time ${!c} >/dev/null 2>"$work/said" || { echo "'${!c}' failed: $(cat "$work/said")" >&3; exit 1; }; } 2>&1 |
+        awk -v c="$c" '{ print c, $1, $2 + $3 }'
     done
   done | awk '{ wall[$1, ++n[$1]] = $2; cpu[$1, n[$1]] = $3 }
               function median(a, c, m,   i, j, t, v) {
