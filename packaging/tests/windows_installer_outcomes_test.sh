@@ -21,10 +21,7 @@ set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/../.."
 source tools/checks.sh
-source packaging/tests/entry_command.sh
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-emulator=/usr/lib/wine/wine64
-installer=$(find "$build/release-files" -maxdepth 1 -name '*.exe')
+source packaging/tests/installer_under_wine.sh
 work=$(mktemp -d)
 locked=$WINEPREFIX/drive_c/Locked
 cleanup() {
@@ -38,49 +35,12 @@ entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-wind
 # The same files as a newer version, to refuse a downgrade from; and as an
 # older one that installed a file more.
 cmake -DBUILD="$build" -DVERSION=9.9.9 -DOUTPUT="$work/newer.exe" -P packaging/windows/make_installer.cmake
-cp -r "$build/release-files/_CPack_Packages/windows-x64/ZIP/$(basename "$installer" .exe)" "$work/older-files"
+cp -r "$staged" "$work/older-files"
 mkdir "$work/older-files/doc"
 echo "Read me." >"$work/older-files/doc/README.txt"
 cmake -DBUILD="$build" -DVERSION=0.0.9 -DSTAGED="$work/older-files" -DOUTPUT="$work/older.exe" \
   -P packaging/windows/make_installer.cmake
 
-# Wine hands a Windows program's exit code on as a Linux process's status:
-# its low byte only (1603 is 67, 1618 is 82, 1639 is 103).
-status_of() { echo $(($1 & 255)); }
-# run INSTALLER ARGUMENT...: the installer's status, once Wine is done; one
-# that waits on a box nobody clicks is stopped after two minutes (124).
-run() {
-  local status=0
-  timeout 120 "$emulator" "$@" || status=$?
-  wineserver --wait
-  echo "$status"
-}
-value() { "$emulator" reg query "$entry" /v "$1" /reg:64 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
-version() { value DisplayVersion; }
-nothing_installed() { [ -z "$(version)" ] && [ ! -e "$folder" ] && [ ! -e "$menu" ]; }
-installed() { [ "$(version)" = "$1" ] && [ -f "$folder/bin/ipaddrtable.exe" ] && [ -f "$menu/IPv4 Address Table.lnk" ]; }
-# found [PATH...]: what there is of an install, for a check's message: the
-# entry's version, the window program, the uninstaller, the shortcut, and
-# each PATH (under C:).
-found() {
-  local path said="entry '$(version)'"
-  there() { if [ -e "$1" ]; then echo there; else echo absent; fi; }
-  said+=", program $(there "$folder/bin/ipaddrtable.exe"), uninstaller $(there "$folder/Uninstall.exe")"
-  said+=", shortcut $(there "$menu/IPv4 Address Table.lnk")"
-  for path in "$@"; do said+=", ${path#"$WINEPREFIX/drive_c/"} $(there "$path")"; done
-  echo "$said"
-}
-# The entry's QuietUninstallString, run as a deployment tool runs it; its
-# status, as soon as it returns.
-remove_as_the_entry_says() { run_entry_command "$emulator" "$(value QuietUninstallString)"; }
-uninstall() {
-  local status
-  status=$(remove_as_the_entry_says)
-  check "removed as the entry says: $status (0), with no entry and no program left as it returns: $(found "$folder/bin")" \
-    eval '[ "$status" = 0 ] && [ -z "$(version)" ] && [ ! -e "$folder/bin" ] && [ ! -e "$menu" ]'
-  wineserver --wait
-  check "and nothing of it is left: $(found "$folder" "$menu")" nothing_installed
-}
 # program_running PROGRAM COMMAND...: runs COMMAND while PROGRAM (the
 # window, or the console program watching) runs from the install.
 program_running() {

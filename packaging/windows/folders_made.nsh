@@ -7,6 +7,17 @@
 
 Var OutermostFolderMade
 
+; The folders PATH lies in, from its own up to TOP (TOP itself not), each
+; removed where it is left empty.
+!macro RemoveEmptyFoldersAbove PATH TOP
+  ${GetParent} "${PATH}" $R3
+  ${DoWhile} $R3 != "${TOP}"
+    ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
+    RMDir $R3
+    ${GetParent} $R3 $R3
+  ${Loop}
+!macroend
+
 ; ${If} PATH LiesIn FOLDER: PATH is FOLDER or lies inside it, by their text.
 !macro _LiesIn _path _folder _t _f
   !insertmacro _LOGICLIB_TEMP

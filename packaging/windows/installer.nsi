@@ -4,9 +4,9 @@
 ; the one who runs it (their own programs folder, registry and Start menu,
 ; with no administrator rights). make_installer.cmake builds it, defining:
 ;   VERSION, ARCH (x64 or x86), BITS (64 or 32), VENDOR, HOMEPAGE, ICON,
-;   LICENSE, FILE_LIST (a script of the macros InstallFiles, RemoveFiles,
-;   RemoveFolders, RefuseFilesInUse, RefuseFilesNotOurs, RecordFiles and
-;   ShipsFile for the files
+;   LICENSE, FILE_LIST (a script of the macros InstallFiles, PlaceFiles,
+;   RemoveFiles, RemoveFolders, RefuseFilesInUse, RefuseFilesNotOurs,
+;   RecordFiles and ShipsFile for the files
 ;   CPack staged for the zip), SIGN (signs a file, where tools/release was
 ;   given a certificate) and OUTFILE.
 ;
@@ -30,9 +30,7 @@
 !define ENTRY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-${ARCH}"
 ; Where the Windows Installer package records its install (ipaddrtable.wxs.in).
 !define PACKAGE_KEY "Software\${VENDOR}\ipaddrtable-windows-${ARCH}-msi"
-; Where an install is being written: noted before its first file and removed
-; once its entry is, so that the next run knows the files a run that was
-; stopped part-way left there for this product's own.
+; The note of an install under way (setup_journal.nsh).
 !define VENDOR_KEY "Software\${VENDOR}"
 !define WRITING_KEY "${VENDOR_KEY}\ipaddrtable-windows-${ARCH}-setup"
 !define MUTEX "ipaddrtable-setup-${ARCH}"
@@ -87,19 +85,13 @@ Var FolderGiven  ; by /D= on the command line
 Var StartMenuFolder
 Var Previous  ; the folder of the install that was there, if any
 Var PreviousFoldersMade  ; its note of the folders it made above its own
-Var Writing  ; the folder a run that was stopped part-way was writing, if any
+Var Writing  ; the folder of the install under way that the note records
 
 ; Ends the install with CODE, saying why where anyone is there to read it.
 !macro Fail CODE WHY
   SetErrorLevel ${CODE}
   MessageBox MB_OK|MB_ICONSTOP "${WHY}" /SD IDOK
   Quit
-!macroend
-
-; Nothing of this product's notes is left once none of it is there.
-!macro ForgetWriting
-  DeleteRegKey SHCTX "${WRITING_KEY}"
-  DeleteRegKey /ifempty SHCTX "${VENDOR_KEY}"
 !macroend
 
 ; A command line the installer does not understand may be a script's that
@@ -258,9 +250,6 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-!include "${FILE_LIST}"
-!include "${__FILEDIR__}/folders_made.nsh"
-
 ; The shortcuts, then the Start-menu folder and those above it that the user
 ; named, once empty.
 !macro RemoveShortcuts
@@ -274,19 +263,27 @@ FunctionEnd
   ${Loop}
 !macroend
 
+; Moves FILE's new copy, written beside it, into its place.
+!macro PlaceFile FILE
+  Delete "$INSTDIR\${FILE}"
+  Rename "$INSTDIR\${FILE}.new" "$INSTDIR\${FILE}"
+!macroend
+
+!include "${FILE_LIST}"
+; Before the install notes the folders it makes: those a stopped first
+; install made are taken back first, and made again as this install's own.
+Section "-Finish what a stopped run left"
+  Call FinishStoppedRun
+SectionEnd
+!include "${__FILEDIR__}/folders_made.nsh"
+!include "${__FILEDIR__}/setup_journal.nsh"
+
 ; Takes away what a failed install wrote, unless it wrote over an install
-; that was there: then that install stays as it was found.
+; that was there: then that install stays as it was found, or, where the
+; failure came as the files were moved into place, holds the new files, all
+; of them recorded in its entry.
 Function RollBack
-  SetOutPath $TEMP  ; a folder is not removed while it is the current one
-  ${If} $Previous == ""
-    !insertmacro RemoveShortcuts
-    !insertmacro RemoveFiles
-    !insertmacro RemoveFolders
-    Delete "$INSTDIR\Uninstall.exe"
-    RMDir $INSTDIR
-    Call RemoveFoldersMade
-  ${EndIf}
-  !insertmacro ForgetWriting
+  Call FinishStoppedRun
 FunctionEnd
 
 ; NSIS ends the install with 2 where it cannot go on (its data cut short or
@@ -298,13 +295,7 @@ FunctionEnd
 ; Each file the install that was there recorded, as $R0 (relative to its
 ; folder) for the caller's macro or function, until none is left.
 !macro ForEachPreviousFile BODY
-  StrCpy $R2 0
-  ${Do}
-    EnumRegValue $R0 SHCTX "${ENTRY}\Files" $R2
-    ${IfThen} $R0 == "" ${|} ${ExitDo} ${|}
-    ${BODY}
-    IntOp $R2 $R2 + 1
-  ${Loop}
+  !insertmacro ForEachValueOf "${ENTRY}\Files" "${BODY}"
 !macroend
 
 Function RefusePreviousFileInUse
@@ -321,7 +312,6 @@ FunctionEnd
   ${EndIf}
 !macroend
 Function RefuseUnlessOurs
-  ${IfThen} $Writing == $INSTDIR ${|} Return ${|}
   ${If} $Previous == $INSTDIR
     ${IfThen} $R0 == Uninstall.exe ${|} Return ${|}
     ClearErrors
@@ -341,12 +331,7 @@ Function RemovePreviousFile
     ${IfThen} $R1 == 1 ${|} Return ${|}
   ${EndIf}
   Delete "$Previous\$R0"
-  ${GetParent} "$Previous\$R0" $R3
-  ${DoWhile} $R3 != $Previous
-    ${IfThen} $R3 == "" ${|} ${ExitDo} ${|}
-    RMDir $R3
-    ${GetParent} $R3 $R3
-  ${Loop}
+  !insertmacro RemoveEmptyFoldersAbove "$Previous\$R0" $Previous
 FunctionEnd
 
 ; An upgrade leaves nothing of the version it replaces that this one does
@@ -381,7 +366,6 @@ Section "-Programs"
   ${EndIf}
   ReadRegStr $Previous SHCTX "${ENTRY}" InstallLocation
   ReadRegStr $PreviousFoldersMade SHCTX "${ENTRY}" OutermostFolderMade
-  ReadRegStr $Writing SHCTX "${WRITING_KEY}" InstallLocation
   !insertmacro RefuseFilesInUse
   ${If} $Previous != ""
     !insertmacro ForEachPreviousFile "Call RefusePreviousFileInUse"
@@ -389,15 +373,28 @@ Section "-Programs"
   !insertmacro RefuseFilesNotOurs
   !insertmacro RefuseIfNotOurs Uninstall.exe
   ClearErrors
+  ; The note first, then each file beside its place: the install that was
+  ; there stays whole until every file is written.
   WriteRegStr SHCTX "${WRITING_KEY}" InstallLocation $INSTDIR
+  WriteRegStr SHCTX "${WRITING_KEY}" OutermostFolderMade $OutermostFolderMade
+  !insertmacro RecordFiles "${WRITING_KEY}\Files"
+  WriteRegStr SHCTX "${WRITING_KEY}\Files" Uninstall.exe ""
   !insertmacro InstallFiles
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  WriteUninstaller "$INSTDIR\Uninstall.exe.new"
   ${If} ${Errors}
     Call RollBack
     !insertmacro Fail ${FAILED} "${DISPLAY_NAME} could not be written into $INSTDIR."
   ${EndIf}
+  WriteRegStr SHCTX "${WRITING_KEY}" Placing 1
+  !insertmacro PlaceFiles
+  !insertmacro PlaceFile Uninstall.exe
+  ${If} ${Errors}
+    Call RollBack
+    !insertmacro Fail ${FAILED} "${DISPLAY_NAME} could not be moved into place in $INSTDIR."
+  ${EndIf}
 
   !insertmacro MUI_STARTMENU_WRITE_BEGIN Application
+    WriteRegStr SHCTX "${WRITING_KEY}" StartMenuFolder $StartMenuFolder
     ClearErrors  ; the page's own look for a folder named before sets it
     SetOutPath "$INSTDIR\bin"  ; the shortcut's working folder
     CreateDirectory "$SMPROGRAMS\$StartMenuFolder"
@@ -432,7 +429,7 @@ Section "-Programs"
   ${If} $OutermostFolderMade != ""
     WriteRegStr SHCTX "${ENTRY}" OutermostFolderMade $OutermostFolderMade
   ${EndIf}
-  !insertmacro RecordFiles
+  !insertmacro RecordFiles "${ENTRY}\Files"
   ${If} ${Errors}
     ${If} $Previous == ""
       DeleteRegKey SHCTX "${ENTRY}"
@@ -539,12 +536,23 @@ Function un.HandOverFoldersMade
   SetRegView ${BITS}
 FunctionEnd
 
+; A file the entry records ($R0), with the folders it leaves empty.
+Function un.RemoveRecordedFile
+  Delete "$INSTDIR\$R0"
+  !insertmacro RemoveEmptyFoldersAbove "$INSTDIR\$R0" $INSTDIR
+FunctionEnd
+
 Section "Uninstall"
   !insertmacro MUI_STARTMENU_GETFOLDER Application $StartMenuFolder
   ReadRegStr $OutermostFolderMade SHCTX "${ENTRY}" OutermostFolderMade
   ; Nothing goes while a file of the install is in use, and the entry stays
   ; while any file is left, so that the install can still be removed.
   !insertmacro RefuseFilesInUse
+  Call un.FinishStoppedRun
+  Delete "$INSTDIR\Uninstall.exe.new"  ; where a stopped upgrade could not put it in place of this one
+  ; Those the entry records too: a stopped upgrade's, where this
+  ; uninstaller is the older version's.
+  !insertmacro ForEachPreviousFile "Call un.RemoveRecordedFile"
   ClearErrors
   !insertmacro RemoveFiles
   ${If} ${Errors}

@@ -17,18 +17,23 @@ endif()
 if(NOT OUTPUT)
   set(OUTPUT ${release_files}/${package_name}.exe)
 endif()
-set(work ${BUILD}/installer)
+# A folder of this output's own: two tests may build installers at once.
+string(SHA1 output_key ${OUTPUT})
+set(work ${BUILD}/installer/${output_key})
 file(REMOVE_RECURSE ${work})
 
-# The staged files, in an order of their names: installed, checked before
-# anything is changed (in use, or someone else's in the folder), removed by
-# name (the uninstaller removes what the installer put there, nothing else,
-# and then the folders under the install's own, the deepest first), and
-# recorded in the entry, so that the next version's installer knows what
-# this one installed.
+# The staged files, in an order of their names: checked before anything is
+# changed (in use, or someone else's in the folder), installed each beside
+# its place and then moved into it, removed by name (the uninstaller removes
+# what the installer put there, nothing else, and then the folders under
+# the install's own, the deepest first), and recorded in the entry, so that
+# the next version's installer knows what this one installed, and in the
+# note of an install under way, so that the next run knows what a stopped
+# one was writing.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${staged} ${staged}/*)
 list(SORT entries)
 set(install_files "")
+set(place_files "")
 set(remove_files "")
 set(files_in_use "")
 set(files_not_ours "")
@@ -48,11 +53,12 @@ foreach(entry IN LISTS entries)
     string(REPLACE / \\ windows_folder "$INSTDIR/${folder}")
     string(APPEND install_files "  SetOutPath \"${windows_folder}\"\n")
   endif()
-  string(APPEND install_files "  File \"${staged}/${entry}\"\n")
+  string(APPEND install_files "  File \"/oname=$INSTDIR\\${windows_entry}.new\" \"${staged}/${entry}\"\n")
+  string(APPEND place_files "  !insertmacro PlaceFile \"${windows_entry}\"\n")
   string(APPEND remove_files "  Delete \"$INSTDIR\\${windows_entry}\"\n")
   string(APPEND files_in_use "  !insertmacro RefuseIfInUse \"$INSTDIR\\${windows_entry}\"\n")
   string(APPEND files_not_ours "  !insertmacro RefuseIfNotOurs \"${windows_entry}\"\n")
-  string(APPEND record_files "  WriteRegStr SHCTX \"\${ENTRY}\\Files\" \"${windows_entry}\" \"\"\n")
+  string(APPEND record_files "  WriteRegStr SHCTX \"\${KEY}\" \"${windows_entry}\" \"\"\n")
   if(shipped STREQUAL "")
     string(APPEND shipped "  \${If} $R0 == \"${windows_entry}\"\n")
   else()
@@ -61,11 +67,12 @@ foreach(entry IN LISTS entries)
 endforeach()
 list(JOIN folders "" remove_folders)
 file(WRITE ${work}/files.nsh "!macro InstallFiles\n  SetOutPath \"$INSTDIR\"\n${install_files}!macroend\n"
+                             "!macro PlaceFiles\n${place_files}!macroend\n"
                              "!macro RemoveFiles\n${remove_files}!macroend\n"
                              "!macro RemoveFolders\n${remove_folders}!macroend\n"
                              "!macro RefuseFilesInUse\n${files_in_use}!macroend\n"
                              "!macro RefuseFilesNotOurs\n${files_not_ours}!macroend\n"
-                             "!macro RecordFiles\n${record_files}!macroend\n"
+                             "!macro RecordFiles KEY\n${record_files}!macroend\n"
                              "; $R1 is 1 where $R0 names a file this version installs, else 0.\n"
                              "!macro ShipsFile\n  StrCpy $R1 0\n${shipped}    StrCpy $R1 1\n  \${EndIf}\n!macroend\n")
 
