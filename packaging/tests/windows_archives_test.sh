@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What a Windows installer and portable zip hold, read without running them:
 # both programs, each the same as the build's once stripped as a release
-# strips it, and the licence; and the installer's script offers no "Run" on
-# its finish page, which would start the program elevated.
+# strips it, and the licence (in the installer under the names it first
+# writes them as, beside their places: FILE.new); and the installer's script
+# offers no "Run" on its finish page, which would start the program
+# elevated.
 #
 # Usage: windows_archives_test.sh RELEASE-FILES-FOLDER BUILD-FOLDER i686|x86_64
 set -euo pipefail
@@ -22,10 +24,10 @@ for archive in "$files"/*.exe "$files"/*.zip; do
   "$seven_zip" l "$archive" | awk '/^-----/ { listing = !listing; next } listing { print "     " $NF }'
   rm -rf "$work/out" && "$seven_zip" x -o"$work/out" "$archive" >/dev/null
   for program in ipaddrtable ipaddrtable-cli; do
-    found=$(find "$work/out" -path "*/bin/$program.exe")
+    found=$(find "$work/out" -path "*/bin/$program.exe" -o -path "*/bin/$program.exe.new")
     check "$name holds bin/$program.exe, the build's" cmp -s "$found" "$work/$program.exe"
   done
-  check "$name holds the licence" test -n "$(find "$work/out" -name LICENSE.txt)"
+  check "$name holds the licence" test -n "$(find "$work/out" -name LICENSE.txt -o -name LICENSE.txt.new)"
 done
 check "the installer's finish page offers no Run" eval '! grep -q MUI_FINISHPAGE_RUN "$(dirname "$0")/../windows/installer.nsi"'
 finish
