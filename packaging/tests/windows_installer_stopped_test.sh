@@ -4,7 +4,8 @@
 # $WINEPREFIX: a first install for the current user and an upgrade for all
 # users, each killed as each of its files appears in turn (or, in an
 # upgrade, its new copy). Right after, the machine holds the install that
-# was there or the one asked for, never a mixture under either's entry;
+# was there or the one asked for, or, stopped in the instant the new copies
+# were moved into place, the note that says so, for the next run to finish;
 # installed again, the install is whole, with nothing of the stopped run
 # beside it; removed as its entry says, nothing of either is left, no folder
 # it made and no registry key. And a stopped upgrade removed at once by the
@@ -80,17 +81,24 @@ done
 entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ipaddrtable-windows-x64'
 folder="$WINEPREFIX/drive_c/Program Files/ipaddrtable"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/IPv4 Address Table (64-bit)"
+# placing: 1 while the note of the install under way says its copies are
+# being moved into place, which the next run finishes.
+placing() {
+  "$emulator" reg query "HKLM\\$publisher\\ipaddrtable-windows-x64-setup" /v Placing /reg:64 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *Placing *REG_SZ *//p'
+}
 # as_before_or_asked: the older install whole under its entry, or this one
-# whole under its own.
+# whole under its own; or, stopped in the instant its copies were moved into
+# place, the note saying so.
 as_before_or_asked() {
   { installed 0.0.9 && same_files "$folder" "$work/older-files"; } ||
-    { installed 0.1.0 && same_files "$folder" "$staged" && [ ! -e "$folder/doc" ]; }
+    { installed 0.1.0 && same_files "$folder" "$staged" && [ ! -e "$folder/doc" ]; } || [ "$(placing)" = 1 ]
 }
 for file in LICENSE.txt bin/ipaddrtable-cli.exe bin/ipaddrtable.exe Uninstall.exe; do
   for then in "installed again" "removed"; do
     run "$work/older.exe" /S >/dev/null
     stop_as "$folder/$file" "$installer" /S
-    check "an upgrade stopped as $file changed: the older install or this one, whole: $(found "$folder/doc"), unlike the older '$(unlike "$folder" "$work/older-files")', left '$(leftovers "$folder")'" \
+    check "an upgrade stopped as $file changed: the older install or this one, whole, or noted as being moved into place: $(found "$folder/doc"), unlike the older '$(unlike "$folder" "$work/older-files")', left '$(leftovers "$folder")', placing '$(placing)'" \
       as_before_or_asked
     if [ "$then" = "installed again" ]; then
       status=$(run "$installer" /S)
