@@ -6,31 +6,35 @@
 #     where the kernel's dump of a link resumes each datagram by walking past
 #     what it sent, so its cost grows with the square of the addresses.
 # --json races the text listing and `ip -j -4 addr show` in the same turns
-# (wall time). Then --watch: how long after a change (from `ip` returning)
-# its listing is out, its CPU time over 10 s of nothing changing, and its CPU
-# time per listing while the table changes ten times a second.
+# (wall time). Then --watch: how long its first listing takes, how long
+# after a change (from `ip` returning) its listing is out, its CPU time over
+# 10 s of nothing changing, its CPU time per listing while the table changes
+# ten times a second, and its resident memory after that.
 # The references, in the same runs, taken in turns:
 #   - the floor: dump_floor, the two dumps a snapshot needs (the addresses and
 #     the links) read to their end and nothing else; and dump_floor
 #     --with-probe, which dumps the addresses twice as a size probe and a
-#     fill each dumping them would; compared in CPU time (user + system);
+#     fill each dumping them would; compared in CPU time (user + system),
+#     and the first in wall time too;
 #   - `ip -4 -o addr show`; compared in wall time, and the floor with it, for
 #     how near to `ip` any program that makes the two dumps can come.
 #
-# Usage (as root): bench/cli_at_scale.sh [BUILD-DIR [BASELINE-CLI]]
-#   BUILD-DIR defaults to build/release; BASELINE-CLI, another build of
-#   ipaddrtable-cli (say, of an earlier commit) to race in the same turns.
+# Usage (as root): bench/cli_at_scale.sh [BUILD-DIR [BASELINE-CLI...]]
+#   BUILD-DIR defaults to build/release; each BASELINE-CLI, another build of
+#   ipaddrtable-cli (say, of an earlier commit, or of a branch without some
+#   mechanism) to race in the same turns.
 # RUNS sets the runs per command (default 21); LAYOUTS, the layouts (default
-# "spread one-link"); CHURN_SECONDS, how long the watch sees changes
-# (default 10). The namespaces are private to
-# this run and gone when it ends. Addresses come from the documentation
+# "spread one-link"); SIZES, the numbers of addresses (default "10000 50000
+# 100000"); CHURN_SECONDS, how long the watch sees changes (default 10). The
+# namespaces are private to this run and gone when it ends. Addresses come from the documentation
 # ranges only (on one link, each local address with many peers); nothing is
 # sent anywhere.
 set -euo pipefail
 exec 3>&2  # standard error, for what fails where the timings are read
 
 build=$(realpath "${1:-build/release}")
-baseline=${2:+$(realpath "$2")}
+baselines=()
+for given in "${@:2}"; do baselines+=("$(realpath "$given")"); done
 cli=$build/cli/ipaddrtable-cli floor=$build/bench/dump_floor
 runs=${RUNS:-21}
 if [ -z "${IPADDRTABLE_BENCH_NETNS:-}" ]; then
@@ -120,6 +124,7 @@ watch_figures() {
   python3 - "$1" "$2" "${CHURN_SECONDS:-10}" <<'PYTHON'
 import os, select, statistics, subprocess, sys, time
 cli, name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+started = time.monotonic()
 watch = subprocess.Popen([cli, "--watch", "--json"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 # One buffer for every listing, its pages touched before the first, as a
 # client that keeps its buffer has them: new pages for each would be the
@@ -151,6 +156,7 @@ def cpu():
 def change(verb, host=254):
     subprocess.run(["ip", "address", verb, f"198.51.100.{host}/32", "dev", "lo"], check=True)
 assert listing(), "no first listing"
+first_listing = time.monotonic() - started
 first = cpu()
 time.sleep(1)
 before = cpu()
@@ -177,43 +183,56 @@ change("del", (step - 1) % 200)
 while listing(2):
     listings += 1
 churn = cpu() - before
+def memory(field):
+    for line in open(f"/proc/{watch.pid}/status"):
+        if line.startswith(field + ":"):
+            return int(line.split()[1]) / 1024
+resident, peak = memory("VmRSS"), memory("VmHWM")
 watch.terminate()
 watch.wait()
 per_listing = f"{churn / listings * 1000:.1f} ms of CPU a listing" if listings else f"no listing, {churn * 1000:.0f} ms of CPU"
-print(f"  --watch ({name}): listed a median {statistics.median(delays) * 1000:.0f} ms "
+print(f"  --watch ({name}): first listing read whole {first_listing * 1000:.0f} ms after it started; "
+      f"listed a median {statistics.median(delays) * 1000:.0f} ms "
       f"(longest {max(delays) * 1000:.0f} ms) after the change; CPU in the second after its first listing: "
       f"{settling * 1000:.0f} ms, over 10 s of no change after that: {idle * 1000:.0f} ms; "
-      f"{seconds:.0f} s of ten changes a second: {listings} listings, {per_listing}")
+      f"{seconds:.0f} s of ten changes a second: {listings} listings, {per_listing}; "
+      f"resident {resident:.0f} MB at the end, {peak:.0f} MB at most")
 PYTHON
 }
 
-# watch_figures for this build, and for the baseline where one is given.
-watch_both() {
+# watch_figures for this build, and for each baseline.
+watch_all() {
+  local each
   watch_figures "$cli" "this build"
-  if [ -n "$baseline" ]; then watch_figures "$baseline" baseline; fi
+  for each in "${baselines[@]}"; do watch_figures "$each" "baseline $each"; done
 }
 
 ip link set lo up
 echo "$layout, $(ip -4 -o addr show | wc -l) address before it grows:"
-watch_both
-for size in 10000 50000 100000; do
+watch_all
+for size in ${SIZES:-10000 50000 100000}; do
   SECONDS=0
   if [ "$layout" = spread ]; then grow_spread "$size"; else grow_one_link "$size"; fi
   printf '%s, %d addresses (built in %d s):\n' "$layout" "$(ip -4 -o addr show | wc -l)" "$SECONDS"
   [ "$("$cli" | grep -c '^dwAddr')" -eq "$size" ] || { echo "ipaddrtable-cli did not list $size rows" >&2; exit 1; }
   commands=("$cli" "$floor" "$floor --with-probe" "ip -4 -o addr show" "$cli --json" "ip -j -4 addr show")
-  [ -n "$baseline" ] && commands+=("$baseline")
+  commands+=("${baselines[@]}")
   race 2 "${commands[@]}" >/dev/null  # warm up
   race "$runs" "${commands[@]}" >"$work/times"
-  { read -r cw cc; read -r fw fc; read -r _ pc; read -r iw _; read -r jw _; read -r ijw _; read -r bw bc || true; } <"$work/times"
-  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v fw="$fw" -v pc="$pc" -v iw="$iw" -v jw="$jw" -v ijw="$ijw" -v bw="${bw:-}" -v bc="${bc:-}" 'BEGIN {
+  { read -r cw cc; read -r fw fc; read -r _ pc; read -r iw _; read -r jw _; read -r ijw _; } <"$work/times"
+  awk -v r="$runs" -v cw="$cw" -v cc="$cc" -v fc="$fc" -v fw="$fw" -v pc="$pc" -v iw="$iw" -v jw="$jw" -v ijw="$ijw" 'BEGIN {
     printf "  medians of %d, CPU time: ipaddrtable-cli %.1f ms; floor %.1f ms (ratio %.2f); floor with a probe dump %.1f ms (ratio %.2f)\n",
            r, cc * 1000, fc * 1000, cc / fc, pc * 1000, cc / pc
-    printf "  medians of %d, wall time: ipaddrtable-cli %.1f ms; ip -4 -o addr show %.1f ms (ratio %.2f); floor to ip %.2f\n",
-           r, cw * 1000, iw * 1000, cw / iw, fw / iw
+    printf "  medians of %d, wall time: ipaddrtable-cli %.1f ms; floor %.1f ms (ratio %.2f); ip -4 -o addr show %.1f ms (ratio %.2f); floor to ip %.2f\n",
+           r, cw * 1000, fw * 1000, cw / fw, iw * 1000, cw / iw, fw / iw
     printf "  medians of %d, wall time: --json %.1f ms; to the text listing %.2f; to ip -j -4 addr show (%.1f ms) %.2f\n",
-           r, jw * 1000, jw / cw, ijw * 1000, jw / ijw
-    if (bw != "") printf "  medians of %d, baseline: wall %.1f ms (ratio %.2f to ip), CPU %.1f ms; this build to it: wall %.2f, CPU %.2f\n",
-           r, bw * 1000, bw / iw, bc * 1000, cw / bw, cc / bc }'
-  watch_both
+           r, jw * 1000, jw / cw, ijw * 1000, jw / ijw }'
+  # The baselines' lines follow the six above, in the order given.
+  for each in "${baselines[@]}"; do
+    read -r bw bc
+    awk -v r="$runs" -v name="$each" -v cw="$cw" -v cc="$cc" -v iw="$iw" -v bw="$bw" -v bc="$bc" 'BEGIN {
+      printf "  medians of %d, baseline %s: wall %.1f ms (ratio %.2f to ip), CPU %.1f ms; this build to it: wall %.2f, CPU %.2f\n",
+             r, name, bw * 1000, bw / iw, bc * 1000, cw / bw, cc / bc }'
+  done < <(tail -n +7 "$work/times")
+  watch_all
 done
