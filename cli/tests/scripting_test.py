@@ -125,10 +125,25 @@ class Scripting(unittest.TestCase):
         self.assertEqual(text.count("\ndwAddr "), len(listing))
 
     def test_json_is_the_same_bytes_under_every_locale(self):
-        outputs = {subprocess.run([CLI, "--json"], capture_output=True, check=True,
-                                  env=dict(os.environ, LC_ALL=locale, LANG=locale)).stdout
-                   for locale in ("C", "C.UTF-8", "POSIX", "tr_TR.UTF-8", "de_DE.UTF-8")}
-        self.assertEqual(len(outputs), 1)
+        # Locales whose numbers and letters differ from C's, made for this
+        # test: one the system lacks would fall back to C and prove nothing.
+        with tempfile.TemporaryDirectory() as made:
+            wanted = {"de_DE.UTF-8": (",", "."), "tr_TR.UTF-8": (",", ".")}
+            for name in wanted:
+                subprocess.run(["localedef", "-i", name.split(".")[0], "-f", "UTF-8", os.path.join(made, name)],
+                               check=True, capture_output=True)
+            outputs = {}
+            for name in ("C", "C.UTF-8", "POSIX", *wanted):
+                env = dict(os.environ, LOCPATH=made, LC_ALL=name, LANG=name)
+                if name in wanted:
+                    numbers = subprocess.run(
+                        [sys.executable, "-c", "import locale; locale.setlocale(locale.LC_ALL, ''); "
+                         "c = locale.localeconv(); print(c['decimal_point'] + c['thousands_sep'])"],
+                        env=env, capture_output=True, text=True, check=True).stdout.strip()
+                    self.assertEqual(numbers, "".join(wanted[name]), f"{name} was not in effect")
+                outputs[name] = subprocess.run([CLI, "--json"], capture_output=True, check=True, env=env).stdout
+        self.assertEqual(len(set(outputs.values())), 1,
+                         "\n".join(f"{name}: {out[:200]!r}" for name, out in outputs.items()))
 
     @unittest.skipIf(THREAD_SANITIZER, "the sanitizer's own thread spends processor time")
     def test_watch_lists_once_a_burst_and_sleeps_between(self):
