@@ -96,11 +96,13 @@ TEST(ListingLine, KeepsItsTextWhenCopiedOrMoved) {
     EXPECT_EQ(text, "dwAddr      192.0.2.1");
 }
 
-// The longest type line there is fills the line's room exactly: a name added
-// to the table grows the room with it.
-TEST(ListingLine, RoomFollowsTheTypeNames) {
+// The longest type line there is, every flag named and bits without a name,
+// is whole: the line's room, reckoned from the names, holds it.
+TEST(ListingLine, TheLongestTypeLineIsWhole) {
   const Lines lines = Listing({Row(1, Bytes(192, 0, 2, 1), Bytes(255, 255, 255, 0), 0, 65535, 0xFFFF)});
-  EXPECT_EQ(lines.back().size(), kLongestLine);
+  EXPECT_EQ(lines.back(),
+            "dwType      MIB_IPADDR_PRIMARY | MIB_IPADDR_DYNAMIC | MIB_IPADDR_DISCONNECTED | MIB_IPADDR_DELETED | "
+            "MIB_IPADDR_TRANSIENT | 0xFF32");
 }
 
 TEST(Listing, OfNoRowsAppendsNothing) { EXPECT_TRUE(Listing({}).empty()); }

@@ -72,6 +72,24 @@ TEST_F(Window, TypedTextStaysAndAFailedQueryLeavesItAsItWas) {
   EXPECT_EQ(window_->MemoText(), "kept\n" + ListingText());
 }
 
+// At 144 dpi the font is -13 * 144 / 96, rounded away from zero, and
+// everything else scales by the new text height over 13.
+TEST(WindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
+  fake_platform::Play({.rows = kRows});
+  TApplication& application = TheApplication();
+  application.Screen.PixelsPerInch = 144;
+  TForm1 form(&application);
+  application.Screen.PixelsPerInch = 96;
+  EXPECT_EQ(form.Font.Height, -20);
+  form.Show();
+  const std::unique_ptr<WindowDriver> window = DriverFor(form);
+  EXPECT_EQ(window->ClientBounds(), (Bounds{0, 0, 551, 649}));
+  EXPECT_EQ(window->PanelBounds(), (Bounds{0, 0, 551, 63}));
+  EXPECT_EQ(window->ButtonBounds(), (Bounds{12, 12, 115, 38}));
+  EXPECT_EQ(window->MemoBounds(), (Bounds{0, 63, 551, 586}));
+  EXPECT_EQ(window->MemoFontPixels(), 20);
+}
+
 TEST_F(Window, ResizingKeepsThePanelOnTopAndTheMemoBelowIt) {
   window_->ResizeClient(600, 700);
   EXPECT_EQ(window_->PanelBounds(), (Bounds{0, 0, 600, 41}));

@@ -48,6 +48,8 @@ class WindowDriver {
   virtual Bounds PanelBounds() = 0;   // in the client area
   virtual Bounds ButtonBounds() = 0;  // in the panel
   virtual Bounds MemoBounds() = 0;    // in the client area
+  // The height of the memo's font, in pixels.
+  virtual int MemoFontPixels() = 0;
   // The text of the error box that `action` brings up, with the box
   // answered; empty when none came.
   virtual std::string ErrorBoxShownBy(const std::function<void()>& action) = 0;

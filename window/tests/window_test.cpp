@@ -83,6 +83,7 @@ class QtDriver final : public WindowDriver {
   Bounds PanelBounds() override { return BoundsOf(*button_->parentWidget()); }
   Bounds ButtonBounds() override { return BoundsOf(*button_); }
   Bounds MemoBounds() override { return BoundsOf(*memo_); }
+  int MemoFontPixels() override { return memo_->font().pixelSize(); }
   std::string ErrorBoxShownBy(const std::function<void()>& action) override {
     return ::ErrorBoxShownBy(action).toStdString();
   }
@@ -278,27 +279,6 @@ TEST_F(MainWindow, TheFontIsFixedPitchSoTheValuesLineUp) {
   for (const char* label :
        {"dwIndex     ", "dwAddr      ", "dwMask      ", "dwBCastAddr ", "dwReasmSize ", "dwType      "})
     EXPECT_EQ(metrics.horizontalAdvance(label), metrics.horizontalAdvance("dwIndex     ")) << label;
-}
-
-TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
-  application->Screen.PixelsPerInch = 144;
-  TForm1 form(application);
-  application->Screen.PixelsPerInch = 96;
-  EXPECT_EQ(form.Font.Height, -20);  // -13 * 144 / 96, rounded away from zero
-  // Everything else scales by the new text height over 13.
-  EXPECT_EQ(form.ClientWidth, 551);
-  EXPECT_EQ(form.ClientHeight, 649);
-  EXPECT_EQ(form.Panel1->Height, 63);
-  EXPECT_EQ((std::vector<int>{form.Button1->Left, form.Button1->Top, form.Button1->Width, form.Button1->Height}),
-            (std::vector<int>{12, 12, 115, 38}));
-  form.Show();
-  QWidget* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->isVisible()) window = top;
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->size(), QSize(551, 649));
-  EXPECT_EQ(window->findChild<QPlainTextEdit*>()->geometry(), QRect(0, 63, 551, 586));
-  EXPECT_EQ(window->findChild<QPlainTextEdit*>()->font().pixelSize(), 20);
 }
 
 TEST(MainWindowRun, ClosingTheWindowEndsTheEventLoop) {

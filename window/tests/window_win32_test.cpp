@@ -72,6 +72,13 @@ RECT BoundsInParent(HWND window) {
   return bounds;
 }
 
+// The font a control draws with, as it was asked for.
+LOGFONTW FontOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font;
+}
+
 // For messages: the ASCII of the text, which is all these tests compare.
 std::string Narrow(const std::wstring& text) {
   std::string narrow;
@@ -177,6 +184,7 @@ class Win32Driver final : public WindowDriver {
   Bounds PanelBounds() override { return BoundsOf(BoundsInParent(panel_)); }
   Bounds ButtonBounds() override { return BoundsOf(BoundsInParent(button_)); }
   Bounds MemoBounds() override { return BoundsOf(BoundsInParent(memo_)); }
+  int MemoFontPixels() override { return -FontOf(memo_).lfHeight; }
   std::string ErrorBoxShownBy(const std::function<void()>& action) override {
     return Narrow(ErrorBoxTextsShownBy(action));
   }
@@ -268,13 +276,12 @@ TEST_F(MainWindow, APaintThatFindsNoRoomIsShownAndTheWindowGoesOn) {
 // column. tools/test runs this in a prefix with the stored face and in one
 // without it, where the mapper's own stand-in may have no Latin glyphs.
 TEST_F(MainWindow, TheFontDrawsTheListingInOneColumnWithOrWithoutTheStoredFace) {
-  LOGFONTW font{};
-  auto* memoFont = reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0));
-  GetObjectW(memoFont, sizeof font, &font);
+  const LOGFONTW font = FontOf(memo_);
   EXPECT_EQ(font.lfHeight, -13);
   EXPECT_EQ(font.lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
+  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   HDC screen = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(screen, memoFont);
+  HGDIOBJ previous = SelectObject(screen, reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0)));
   const std::wstring listing = L"0123456789ABCDEFabcdefghijklmnopqrstuvwxyzMIB_PRYDNCOSLTEx. |";
   std::vector<WORD> glyphs(listing.size());
   EXPECT_EQ(GetGlyphIndicesW(screen, listing.c_str(), static_cast<int>(listing.size()), glyphs.data(),
@@ -400,11 +407,7 @@ TEST_F(MainWindow, OnAMonitorOfAnotherDensityTheControlsFollowTheDensityRule) {
   const auto moveTo = [this](int dpi, RECT suggested) {
     SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   };
-  const auto memoFontHeight = [this] {
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font.lfHeight;
-  };
+  const auto memoFontHeight = [this] { return FontOf(memo_).lfHeight; };
   RECT before;
   GetWindowRect(window_, &before);
   RECT larger{100, 80, 100 + 600, 80 + 700};
@@ -443,25 +446,6 @@ TEST(Manifest, AsksForCommonControls6AndPerMonitorDensityAndRunsAsInvoker) {
   EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr) << "the button and the memo are the common controls'";
   EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE)
       << "aware of each monitor's density";
-}
-
-TEST(MainWindowAt144Dpi, FontAndGeometryFollowTheDensityRule) {
-  application->Screen.PixelsPerInch = 144;
-  TForm1 form(application);
-  application->Screen.PixelsPerInch = 96;
-  form.Show();
-  HWND window = FindWindowW(L"FormkitWindow", L"Form1");
-  ASSERT_NE(window, nullptr);
-  RECT client;
-  GetClientRect(window, &client);
-  EXPECT_EQ(Rect(client), L"0,0 551x649");
-  EXPECT_EQ(Rect(BoundsInParent(ChildOfClass(window, L"BUTTON"))), L"12,12 115x38");
-  EXPECT_EQ(Rect(BoundsInParent(ChildOfClass(window, L"EDIT"))), L"0,63 551x586");
-  LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(ChildOfClass(window, L"EDIT"), WM_GETFONT, 0, 0)), sizeof font,
-             &font);
-  EXPECT_EQ(font.lfHeight, -20);
-  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
 }
 
 }  // namespace
