@@ -4,7 +4,6 @@
 #include <formkit.h>
 
 int main(int argc, char** argv) {
-  HoldClosedStandardStreams();
   if (const auto answer = AnswerCommandLine(argc, argv, "ipaddrtable",
                                             "Shows the host's table of IPv4 interface addresses in a window.", {})) {
     // Started where it has no standard streams (on Windows, from Explorer or

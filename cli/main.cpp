@@ -71,7 +71,6 @@ int PrintOnce(Format format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  HoldClosedStandardStreams();
   // What goes to standard output is gathered into large writes already
   // (StandardOutput): a buffer of stdio's own would split each in two.
   std::setvbuf(stdout, nullptr, _IONBF, 0);

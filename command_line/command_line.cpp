@@ -11,20 +11,6 @@
 
 #include "version.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-void HoldClosedStandardStreams() {
-#ifndef _WIN32
-  // open() takes the lowest free number, which is the closed stream's.
-  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-    if (fcntl(stream, F_GETFD) < 0 && errno == EBADF)
-      static_cast<void>(open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY));
-#endif
-}
-
 namespace {
 
 // The two flags every program has. Plain flags, read once the whole line is

@@ -6,13 +6,6 @@
 #include <optional>
 #include <string>
 
-// Gives each of standard input, output and error that was closed a
-// descriptor on /dev/null that refuses that stream's direction, so that it
-// still behaves as closed, before anything else opens a file: otherwise a
-// socket or the display's connection would take its number and receive
-// what was meant for the stream. Call first.
-void HoldClosedStandardStreams();
-
 // What the command line asks of a program before it runs.
 struct CommandLineAnswer {
   int status;        // 0 for --version and --help; 2 for a refused argument
