@@ -15,11 +15,6 @@
 // The interface's alias as the platform gives it: UTF-16, not always well formed.
 std::optional<std::u16string> PlatformAlias(DWORD index);
 
-// UTF-16 text as a JSON string, quoted, in UTF-8: quotes, backslashes and
-// control characters escaped, each unpaired surrogate written as U+FFFD, so
-// that every parser reads it.
-std::string JsonString(std::u16string_view text);
-
 // Asks for each interface once, however many of its rows a table holds.
 // Keep one for one snapshot: an index may name another interface later.
 class InterfaceNames {

@@ -1,4 +1,5 @@
 #include <json_listing.h>
+#include <json_string.h>
 #include <table_rows.h>
 
 #include <gtest/gtest.h>
