@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     // Started where it has no standard streams (on Windows, from Explorer or
     // a shortcut), the window program shows its answer in a box instead.
     if (formkit::ShowWithoutStandardStream(answer->text, answer->status != 0, "ipaddrtable")) return answer->status;
-    return Say(*answer, argv[0]);
+    return PrintAnswer(*answer, argv[0]);
   }
   TApplication Application;
   try {

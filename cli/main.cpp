@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
           argc, argv, "ipaddrtable-cli", "Prints the host's table of IPv4 interface addresses.",
           {{"--json", "Print the table as JSON: one array of an object per address", &format.json},
            {"--watch", "Print the table, then again each time it changes, until interrupted", &watch}}))
-    return Say(*answer, argv[0]);
+    return PrintAnswer(*answer, argv[0]);
   try {
     if (!watch) return PrintOnce(format);
     format.endMarker = true;

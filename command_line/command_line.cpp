@@ -79,7 +79,7 @@ std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const 
   return std::nullopt;
 }
 
-int Say(const CommandLineAnswer& answer, const char* program) {
+int PrintAnswer(const CommandLineAnswer& answer, const char* program) {
   std::FILE* stream = answer.status == 0 ? stdout : stderr;
   errno = 0;
   std::fputs(answer.text.c_str(), stream);

@@ -30,4 +30,4 @@ std::optional<CommandLineAnswer> AnswerCommandLine(int argc, char** argv, const 
 
 // Writes the answer on the stream it is for and yields its status; an answer
 // that cannot be written is a failure, said on standard error: status 1.
-int Say(const CommandLineAnswer& answer, const char* program);
+int PrintAnswer(const CommandLineAnswer& answer, const char* program);

@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> datagram(data + 1, data + size);
   if (links && announced) {
     LinkStates states;
-    states.Seal();
+    states.EndDump();
     ParseAnnouncements(datagram.data(), datagram.size(), LinkStates::OnLinkAnnouncement, &states);
     states.Connected(1);
   } else if (links) {
     LinkStates states;
     ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states);
-    states.Seal();
+    states.EndDump();
     states.Connected(1);
   } else {
     AddressRows sink;

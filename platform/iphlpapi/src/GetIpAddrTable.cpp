@@ -22,21 +22,21 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
   const std::optional<std::size_t> room = table == nullptr || size < kHeaderSize
                                               ? std::nullopt
                                               : std::optional((size - kHeaderSize) / sizeof(MIB_IPADDRROW));
-  switch (reader->Read(room, reader->Until())) {
+  switch (reader->Read(room, reader->ReadDeadline())) {
     case TableReader::Outcome::Read:
       break;
     case TableReader::Outcome::TooLarge:
       if (reader->rows().size() > kMostRows) {
-        reader->Abandoned();
+        reader->AbandonRead();
         return ERROR_NOT_ENOUGH_MEMORY;
       }
       size = SizeOf(reader->rows().size());
       return ERROR_INSUFFICIENT_BUFFER;
     case TableReader::Outcome::Failed:
-      reader->Abandoned();
+      reader->AbandonRead();
       return ERROR_GEN_FAILURE;
     case TableReader::Outcome::OutOfMemory:
-      reader->Abandoned();
+      reader->AbandonRead();
       return ERROR_NOT_ENOUGH_MEMORY;
   }
 
@@ -60,7 +60,7 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
                      [](const MIB_IPADDRROW& a, const MIB_IPADDRROW& b) { return ntohl(a.dwAddr) < ntohl(b.dwAddr); });
   }
   table->dwNumEntries = static_cast<DWORD>(count);
-  reader->Taken();
+  reader->FinishRead();
   return NO_ERROR;
 }
 

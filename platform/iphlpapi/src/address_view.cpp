@@ -25,6 +25,14 @@
 struct AddressView::Check {
   Check(const AddressRows& rows, const AddressRows* before, const std::vector<AddressRecord>& deletedBefore)
       : held(rows), known(before), gone(deletedBefore) {}
+  // One that judges no link: every link announced is only named.
+  static Check OfNoLink() {
+    static const AddressRows kNoRows;
+    static const std::vector<AddressRecord> kNoneGone;
+    Check check(kNoRows, nullptr, kNoneGone);
+    check.only = 0;
+    return check;
+  }
 
   const AddressRows& held;
   const AddressRows* known;  // nothing when no address is known to have been there
@@ -68,17 +76,17 @@ struct AddressView::Check {
   }
 };
 
-AddressView::AddressView() : news_(RTMGRP_IPV4_IFADDR) {}
+AddressView::AddressView() : announcements_(RTMGRP_IPV4_IFADDR) {}
 
 bool AddressView::Verify(const AddressRows* known, const std::vector<AddressRecord>& gone) {
   Check check{rows_, known, gone};
-  heardAll_ = news_.Drain(Check::OnMessage, &check);
-  outOfMemory_ = check.outOfMemory;
-  deleted_ = std::move(check.deleted);
-  changed_ = std::move(check.changed);
-  std::sort(changed_.begin(), changed_.end());
-  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
-  return heardAll_ && check.holds;
+  heard_.all = announcements_.Drain(Check::OnMessage, &check);
+  heard_.outOfMemory = check.outOfMemory;
+  heard_.deleted = std::move(check.deleted);
+  heard_.changed = std::move(check.changed);
+  std::sort(heard_.changed.begin(), heard_.changed.end());
+  heard_.changed.erase(std::unique(heard_.changed.begin(), heard_.changed.end()), heard_.changed.end());
+  return heard_.all && check.holds;
 }
 
 namespace {
@@ -94,32 +102,28 @@ int OnLinkAddressMessage(const nlmsghdr* message, void* context) {
 
 }  // namespace
 
-bool AddressView::HeardOf(std::size_t toDump, DWORD link, const AddressRows& held, const AddressRows* known,
-                          const std::vector<AddressRecord>& gone, bool& heardAll) {
-  Check check{held, known, gone};
-  check.only = link;
-  heardAll = news_.Drain(Check::OnMessage, &check);
-  outOfMemory_ = outOfMemory_ || check.outOfMemory;
-  roundDeleted_.insert(roundDeleted_.end(), check.deleted.begin(), check.deleted.end());
+bool AddressView::DrainBetweenLinkDumps(std::size_t toDump, Check& check) {
+  const bool heardAll = announcements_.Drain(Check::OnMessage, &check);
+  heard_.outOfMemory = heard_.outOfMemory || check.outOfMemory;
+  round_.deleted.insert(round_.deleted.end(), check.deleted.begin(), check.deleted.end());
   // A link announced that this round has dumped already, or will not dump,
   // changed after its rows were read: the next refresh reads it again.
-  const auto later = changed_.begin() + static_cast<std::ptrdiff_t>(toDump);
+  const auto later = heard_.changed.begin() + static_cast<std::ptrdiff_t>(toDump);
   for (const DWORD other : check.others)
-    if (!std::binary_search(later, changed_.end(), other)) stale_.push_back(other);
-  return !check.holds;
+    if (!std::binary_search(later, heard_.changed.end(), other)) stale_.push_back(other);
+  return heardAll;
 }
 
 bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
   // The socket that read the rows: whether it asked for strict checking.
-  if (!socket || !socket->strict() || changed_.empty()) return false;
-  if (linkDumps_.size() < changed_.size()) linkDumps_.resize(changed_.size());
-  roundDeleted_.clear();
-  static const AddressRows kNone;
+  const std::vector<DWORD>& changed = heard_.changed;
+  if (!socket || !socket->strict() || changed.empty()) return false;
+  if (round_.dumps.size() < changed.size()) round_.dumps.resize(changed.size());
+  round_.deleted.clear();
   std::vector<AddressRecord> gone;
-  bool heardAll = true;
-  for (std::size_t at = 0; at < changed_.size(); ++at) {
-    LinkRows& link = linkDumps_[at];
-    link.index = changed_[at];
+  for (std::size_t at = 0; at < changed.size(); ++at) {
+    LinkRows& link = round_.dumps[at];
+    link.index = changed[at];
     // What the link's announcements are judged against: the rows held of it
     // before, less the addresses heard deleted since they were read.
     const AddressRows* known = &known_;
@@ -127,10 +131,9 @@ bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadlin
     std::size_t deletedFrom = 0;
     for (;;) {
       // What was announced before the link is dumped is older than its dump.
-      HeardOf(at, 0, kNone, nullptr, {}, heardAll);
-      if (!heardAll) return false;
-      gone.insert(gone.end(), roundDeleted_.begin() + static_cast<std::ptrdiff_t>(deletedFrom), roundDeleted_.end());
-      deletedFrom = roundDeleted_.size();
+      if (Check before = Check::OfNoLink(); !DrainBetweenLinkDumps(at, before)) return false;
+      gone.insert(gone.end(), round_.deleted.begin() + static_cast<std::ptrdiff_t>(deletedFrom), round_.deleted.end());
+      deletedFrom = round_.deleted.size();
       // A link that went away cannot be dumped (the kernel answers ENODEV):
       // every link is then.
       if (DumpWhole(
@@ -139,50 +142,52 @@ bool AddressView::DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadlin
         return false;
       // Its rows are whole when nothing of it was announced while it was
       // dumped, but for what they hold as announced.
-      const bool changed = HeardOf(at + 1, link.index, link.rows, known, gone, heardAll);
-      if (!heardAll || outOfMemory_) return false;
-      if (!changed) break;
+      Check during{link.rows, known, gone};
+      during.only = link.index;
+      if (!DrainBetweenLinkDumps(at + 1, during) || heard_.outOfMemory) return false;
+      if (during.holds) break;
       if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::swap(tried_, link.rows);
-      known = &tried_;
+      std::swap(round_.tried, link.rows);
+      known = &round_.tried;
       gone.clear();
     }
   }
-  const std::span<const LinkRows> links(linkDumps_.data(), changed_.size());
-  return Splice(known_, links, KernelLinkOrder().InIndexOrder(known_, changed_), rows_);
+  const std::span<const LinkRows> links(round_.dumps.data(), changed.size());
+  return Splice(known_, links, KernelLinkOrder().InIndexOrder(known_, changed), rows_);
 }
 
 void AddressView::RememberRows() {
   std::swap(known_, rows_);  // the old known rows' blocks serve the next dump
-  knownValid_ = heardAll_ || !news_.joined();
-  gone_ = std::move(deleted_);
+  knownValid_ = heard_.all || !announcements_.joined();
+  gone_ = std::move(heard_.deleted);
 }
 
 AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
   const bool wasCurrent = current_;
   if (current_) {
-    if (news_.joined() && Verify(&rows_, {}) && stale_.empty()) return Outcome::Unchanged;
-    if (outOfMemory_) return Outcome::OutOfMemory;
-    changed_.insert(changed_.end(), stale_.begin(), stale_.end());
+    if (announcements_.joined() && Verify(&rows_, {}) && stale_.empty()) return Outcome::Unchanged;
+    if (heard_.outOfMemory) return Outcome::OutOfMemory;
+    std::vector<DWORD>& changed = heard_.changed;
+    changed.insert(changed.end(), stale_.begin(), stale_.end());
     stale_.clear();
-    std::sort(changed_.begin(), changed_.end());
-    changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     current_ = false;
     RememberRows();
   }
   // Without announcements, only a first dump that found the very rows held
   // before is no change: one that settled after a second dump read others.
-  bool sameAsBefore = wasCurrent && !news_.joined();
+  bool sameAsBefore = wasCurrent && !announcements_.joined();
   // Once the rows were read, only the links that changed since are dumped
   // again, where the kernel dumps one link alone and its rows have a place.
-  bool someLinks = wasCurrent && news_.joined() && heardAll_;
+  bool someLinks = wasCurrent && announcements_.joined() && heard_.all;
   for (;;) {
     if (someLinks) {
       if (DumpChangedLinks(socket, deadline)) {
         current_ = true;
         return Outcome::Patched;
       }
-      if (outOfMemory_) return Outcome::OutOfMemory;
+      if (heard_.outOfMemory) return Outcome::OutOfMemory;
     }
     stale_.clear();  // every link is read again
     // The kernel flags a dump across any address's change, so under changes
@@ -191,20 +196,20 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     // and the announcements name that link, to be read again alone.
     if (DumpWhole(
             socket, DumpRequest::Addresses().header(), OnAddressMessage, &rows_, [&] { rows_.Clear(); }, deadline,
-            news_.joined() && KernelLinkOrder().ByIndex()) != ReplyStatus::Done)
+            announcements_.joined() && KernelLinkOrder().ByIndex()) != ReplyStatus::Done)
       return rows_.outOfMemory ? Outcome::OutOfMemory : Outcome::Failed;
     KernelLinkOrder().Learn(rows_);
     const AddressRows* known = knownValid_ ? &known_ : nullptr;
     // Where the announcements cannot be joined, a dump is trusted when the
     // one before it, also unflagged, found the very same rows.
-    const bool held = news_.joined() ? Verify(known, gone_) : known != nullptr && SameRows(rows_, *known);
-    if (outOfMemory_) return Outcome::OutOfMemory;
+    const bool held = announcements_.joined() ? Verify(known, gone_) : known != nullptr && SameRows(rows_, *known);
+    if (heard_.outOfMemory) return Outcome::OutOfMemory;
     if (held) {
       current_ = true;
       return sameAsBefore ? Outcome::Unchanged : Outcome::Read;
     }
     if (std::chrono::steady_clock::now() >= deadline) return Outcome::Failed;
-    someLinks = news_.joined() && heardAll_;
+    someLinks = announcements_.joined() && heard_.all;
     RememberRows();
     sameAsBefore = false;
   }

@@ -45,15 +45,14 @@ class AddressView {
   // again, into `rows_`, each until nothing was announced of it while it was
   // dumped; false when that cannot be done and every link is to be dumped.
   bool DumpChangedLinks(std::unique_ptr<RouteSocket>& socket, Deadline deadline);
-  // Reads what was announced since the last drain; true when what it says of
-  // `link` is not restated by `held` as known from `known` and `gone`. The
-  // deletions heard, of any link, go to `roundDeleted_`; any other link
-  // heard of that is not among those still to be dumped, `changed_` from
-  // `toDump` on, goes to `stale_`.
-  bool HeardOf(std::size_t toDump, DWORD link, const AddressRows& held, const AddressRows* known,
-               const std::vector<AddressRecord>& gone, bool& heardAll);
+  // Reads what was announced since the last drain, while the changed links
+  // are dumped, those from `toDump` on still to be: what it says of the link
+  // that `check` judges goes to `check`, each deletion to the round's, and
+  // each other link not still to be dumped to `stale_`. False when
+  // announcements were lost.
+  bool DrainBetweenLinkDumps(std::size_t toDump, Check& check);
 
-  Announcements news_;
+  Announcements announcements_;
   AddressRows rows_;      // the last dump
   bool current_ = false;  // `rows_` passed its check and nothing was announced since
   // The dump before `rows_`, with the addresses announced deleted since it
@@ -61,17 +60,23 @@ class AddressView {
   AddressRows known_;
   bool knownValid_ = false;
   std::vector<AddressRecord> gone_;
-  // What the last check heard deleted, and whether it heard all.
-  std::vector<AddressRecord> deleted_;
-  // The links whose rows the last check could not trust, by index.
-  std::vector<DWORD> changed_;
-  std::vector<LinkRows> linkDumps_;          // their rows, kept for their blocks
-  AddressRows tried_;                        // a link's rows from a dump that was run across
-  std::vector<AddressRecord> roundDeleted_;  // deleted, as heard while links are dumped
   // Links announced changed after their rows were read, while others were
   // dumped: the rows are a table of links each read whole, but these are to
   // be read again before the rows are called unchanged.
   std::vector<DWORD> stale_;
-  bool heardAll_ = false;
-  bool outOfMemory_ = false;
+
+  // What the last check heard.
+  struct Heard {
+    std::vector<AddressRecord> deleted;
+    std::vector<DWORD> changed;  // the links whose rows it could not trust, by index
+    bool all = false;            // nothing was lost
+    bool outOfMemory = false;
+  } heard_;
+
+  // What a round of link dumps works in, kept from round to round for its room.
+  struct LinkRound {
+    std::vector<LinkRows> dumps;         // the changed links' rows
+    AddressRows tried;                   // a link's rows from a dump that was run across
+    std::vector<AddressRecord> deleted;  // as heard while the links are dumped
+  } round_;
 };

@@ -29,7 +29,7 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 // Each kind tells its caller what a message says, in the platform's terms.
 class Subscription {
  public:
-  explicit Subscription(unsigned groups) : news_(groups), cancel_(eventfd(0, EFD_CLOEXEC)) {}
+  explicit Subscription(unsigned groups) : announcements_(groups), cancel_(eventfd(0, EFD_CLOEXEC)) {}
   virtual ~Subscription() {
     Stop();
     if (cancel_ >= 0) close(cancel_);
@@ -37,7 +37,7 @@ class Subscription {
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
 
-  bool ready() const { return news_.joined() && cancel_ >= 0; }
+  bool ready() const { return announcements_.joined() && cancel_ >= 0; }
   void Start(bool initialNotification) {
     thread_ = std::thread([this, initialNotification] {
       if (initialNotification) Unknown();
@@ -64,7 +64,7 @@ class Subscription {
 
  private:
   void Listen() {
-    pollfd waits[] = {{news_.fd(), POLLIN, 0}, {cancel_, POLLIN, 0}};
+    pollfd waits[] = {{announcements_.fd(), POLLIN, 0}, {cancel_, POLLIN, 0}};
     for (;;) {
       if (poll(waits, 2, -1) < 0) {
         if (errno == EINTR) continue;
@@ -76,14 +76,14 @@ class Subscription {
         continue;
       }
       if (waits[1].revents != 0) return;
-      if (!news_.Drain(OnMessage, this)) Unknown();
+      if (!announcements_.Drain(OnMessage, this)) Unknown();
       Told();
     }
   }
 
   static int OnMessage(const nlmsghdr* message, void* self) { return static_cast<Subscription*>(self)->Hear(message); }
 
-  Announcements news_;
+  Announcements announcements_;
   int cancel_;
   std::thread thread_;
 };

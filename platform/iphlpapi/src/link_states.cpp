@@ -79,7 +79,7 @@ int LinkStates::OnLinkAnnouncement(const nlmsghdr* message, void* context) {
   return MNL_CB_OK;
 }
 
-void LinkStates::Seal() {
+void LinkStates::EndDump() {
   // A link that came or went while the dump ran may have moved another into
   // it twice; the later one is the newer.
   std::stable_sort(links_.begin(), links_.end(), [](const Link& a, const Link& b) { return a.index < b.index; });
@@ -103,24 +103,24 @@ const std::string* LinkStates::Name(DWORD index) const {
   return link == nullptr || link->name.empty() ? nullptr : &link->name;
 }
 
-LinkView::LinkView() : news_(RTMGRP_LINK) {}
+LinkView::LinkView() : announcements_(RTMGRP_LINK) {}
 
 void LinkView::Drain() {
-  if (current_) current_ = news_.Drain(LinkStates::OnLinkAnnouncement, &states_);
+  if (current_) current_ = announcements_.Drain(LinkStates::OnLinkAnnouncement, &states_);
 }
 
 bool LinkView::Refresh(std::unique_ptr<RouteSocket>& socket, Deadline deadline) {
-  if (current_ && news_.joined() && news_.Drain(LinkStates::OnLinkAnnouncement, &states_)) return true;
+  if (current_ && announcements_.joined() && announcements_.Drain(LinkStates::OnLinkAnnouncement, &states_)) return true;
   current_ = false;
   for (;;) {
     if (DumpWhole(
             socket, DumpRequest::Links().header(), LinkStates::OnLinkMessage, &states_, [&] { states_.Clear(); },
             deadline) != ReplyStatus::Done)
       return false;
-    states_.Seal();
+    states_.EndDump();
     // What was announced since the watch began is as new as what the dump
     // read, or newer, and the last word on a link is its state now.
-    if (news_.Drain(LinkStates::OnLinkAnnouncement, &states_)) {
+    if (announcements_.Drain(LinkStates::OnLinkAnnouncement, &states_)) {
       current_ = true;
       return true;
     }

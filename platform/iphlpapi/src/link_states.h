@@ -17,13 +17,14 @@ class LinkStates {
  public:
   // An mnl_cb_t over a LinkStates, for the messages of a dump.
   static int OnLinkMessage(const nlmsghdr* message, void* states);
-  // An mnl_cb_t over sealed LinkStates, for announcements: a link's new
+  // An mnl_cb_t over LinkStates whose dump ended, for announcements: a link's new
   // state replaces what was held of it, and a deleted link goes.
   static int OnLinkAnnouncement(const nlmsghdr* message, void* states);
 
   void Clear() { links_.clear(); }
-  // Call once every link of a dump is in, before asking about any.
-  void Seal();
+  // Call once every link of a dump is in, before asking about any: orders
+  // the links, keeping the later of one read twice.
+  void EndDump();
   // True when the interface is administratively up and has a carrier. An
   // interface missing from the dump is not.
   bool Connected(DWORD index) const;
@@ -73,7 +74,7 @@ class LinkView {
   LinkStates TakeStates() && { return std::move(states_); }
 
  private:
-  Announcements news_;
+  Announcements announcements_;
   LinkStates states_;
   bool current_ = false;
 };

@@ -59,21 +59,21 @@ TableReader::Outcome TableReader::ReadViews(std::optional<std::size_t> room, Dea
   }
 }
 
-Deadline TableReader::Until() {
+Deadline TableReader::ReadDeadline() {
   const auto now = std::chrono::steady_clock::now();
   if (!underWay_ || now >= *underWay_) underWay_ = now + kPatience;
   return *underWay_;
 }
 
-void TableReader::Taken() {
+void TableReader::FinishRead() {
   if (followers_ > 0)
     names_ = links_->states();
   else
     names_ = std::move(*links_).TakeStates();
-  Abandoned();
+  AbandonRead();
 }
 
-void TableReader::Abandoned() {
+void TableReader::AbandonRead() {
   underWay_.reset();
   CloseUnlessFollowed();
 }

@@ -41,13 +41,13 @@ class TableReader {
 
   // When the read under way gives up: a size probe and the fills that follow
   // it are one read and share one second, unless it has passed already.
-  Deadline Until();
+  Deadline ReadDeadline();
 
   // The read's rows were taken as the caller's snapshot: its links' names
   // are kept for Name(), and the views closed unless they are followed.
-  void Taken();
+  void FinishRead();
   // A read that will not be taken ends: the views closed unless followed.
-  void Abandoned();
+  void AbandonRead();
   // A read that was cut off part-way (no room for what it kept): the
   // sockets and views go, and the next read starts afresh.
   void Forget();

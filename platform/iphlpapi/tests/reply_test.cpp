@@ -408,7 +408,7 @@ TEST(LinkStates, ReadsTheNameAndRefusesAttributesThatDoNotEndWithThePayload) {
     ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
               c.status);
     if (c.status != ReplyStatus::Done) continue;
-    states.Seal();
+    states.EndDump();
     ASSERT_NE(states.Name(3), nullptr);
     EXPECT_EQ(*states.Name(3), "a0");
   }
@@ -421,7 +421,7 @@ TEST(LinkStates, ConnectedOnlyWhenUpAndRunning) {
   const auto datagram = Datagram({up.get(), noCarrier.get(), down.get(), done.get()});
   ASSERT_EQ(ParseReply(datagram.data(), datagram.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states),
             ReplyStatus::Done);
-  states.Seal();
+  states.EndDump();
   EXPECT_TRUE(states.Connected(3));
   EXPECT_FALSE(states.Connected(1));
   EXPECT_FALSE(states.Connected(2));
@@ -438,7 +438,7 @@ TEST(LinkStates, AnnouncementsReplaceAddAndRemoveLinks) {
   // A link that moved within the dump may come twice; the later read is the newer.
   const auto dump = Datagram({one.get(), two.get(), twoAgain.get(), done.get()});
   ASSERT_EQ(ParseReply(dump.data(), dump.size(), kSeq, kPortid, LinkStates::OnLinkMessage, &states), ReplyStatus::Done);
-  states.Seal();
+  states.EndDump();
   EXPECT_FALSE(states.Connected(2));
 
   Message oneDown = Link(RTM_NEWLINK, 1, IFF_RUNNING), twoUp = Link(RTM_NEWLINK, 2, IFF_UP | IFF_RUNNING),
