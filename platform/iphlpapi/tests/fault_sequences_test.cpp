@@ -47,11 +47,13 @@ IpAddrTable Read() {
   }
 }
 
-// The names in a folder of /proc: this process's descriptors or threads.
+// The names in a folder of /proc: this process's descriptors or threads,
+// less the descriptor that reads the folder.
 std::set<std::string> Entries(const char* folder) {
   std::set<std::string> names;
   if (DIR* entries = opendir(folder)) {
     while (const dirent* entry = readdir(entries)) names.insert(entry->d_name);
+    names.erase(std::to_string(dirfd(entries)));
     closedir(entries);
   }
   names.erase(".");
@@ -248,6 +250,12 @@ TEST_F(FaultedReads, SeededSequencesOfChangesReadsAndFaultsStayWhole) {
   }
   following.reset();
   std::cout << reads << " reads, " << faultedReads << " of them faulted, " << failedReads << " said they could not\n";
+  // Once the faults stop, the next read is the table, whatever the last one
+  // did (one that failed gave up its socket); and then the reader holds what
+  // it held before the sequence, no more.
+  const IpAddrTable last = Read();
+  ASSERT_TRUE(last) << "the read after the sequence failed";
+  EXPECT_EQ(Listing(RowsOf(*last)), Listing(IprouteRows())) << "the read after the sequence";
   EXPECT_EQ(Entries("/proc/self/fd").size(), descriptors.size())
       << "before:" << Describe(descriptors) << "; after:" << Describe(Entries("/proc/self/fd"));
   EXPECT_EQ(Entries("/proc/self/task").size(), threads.size()) << "threads left running";
