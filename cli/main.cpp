@@ -37,14 +37,14 @@ struct Format {
   bool endMarker = false;
 };
 
-// Hands one listing to `out`, in pieces.
-template <typename Sink>
-void Render(const MIB_IPADDRTABLE& table, Format format, Sink& out) {
+// Hands one listing to `out`, in pieces; the interfaces named by `lookup`.
+void Render(const MIB_IPADDRTABLE& table, Format format, StandardOutput& out,
+            const InterfaceNames::Lookup& lookup = PlatformAlias) {
   if (format.json) {
-    InterfaceNames names;
+    InterfaceNames names(lookup);
     ListIpAddrTableAsJson(table, names, [&](std::string_view text) { out.Append(text); });
   } else {
-    SinkLines lines(out);
+    OutputLines lines(out);
     ListIpAddrTable(table, lines);
     if (format.endMarker) lines.Add("--");
   }
@@ -89,12 +89,9 @@ int main(int argc, char** argv) {
     // Made once, before the watch: no listing's writing may need memory.
     StandardOutput out;
     return Watch(
-        [&](const MIB_IPADDRTABLE& table, std::string& listing) {
-          TextSink sink{listing};
-          Render(table, format, sink);
-        },
-        [&](std::string_view listing) {
-          out.Append(listing);
+        format.json,
+        [&](const MIB_IPADDRTABLE& table, const InterfaceNames::Lookup& names) {
+          Render(table, format, out, names);
           return Flushed(out);
         },
         programName);

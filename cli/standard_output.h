@@ -1,5 +1,5 @@
-// Standard output, gathered into large writes; and line lists that write
-// to it or to memory.
+// Standard output, gathered into large writes; and a line list that writes
+// to it.
 #pragma once
 
 #include <line_list.h>
@@ -41,19 +41,10 @@ class StandardOutput {
   std::size_t used_ = 0;
 };
 
-// Text gathered in memory, to be compared before it is written.
-struct TextSink {
-  void Append(std::string_view piece) { text.append(piece); }
-  void AppendLine(std::string_view line) { text.append(line).push_back('\n'); }
-  std::string& text;
-};
-
-// A line list whose lines go to `Sink` (StandardOutput or TextSink), each
-// ended by a newline.
-template <typename Sink>
-class SinkLines final : public TStrings {
+// A line list whose lines go to standard output, each ended by a newline.
+class OutputLines final : public TStrings {
  public:
-  explicit SinkLines(Sink& out) : out_(out) {}
+  explicit OutputLines(StandardOutput& out) : out_(out) {}
 
   int Add(std::string_view S) override {
     out_.AppendLine(S);
@@ -61,6 +52,6 @@ class SinkLines final : public TStrings {
   }
 
  private:
-  Sink& out_;
+  StandardOutput& out_;
   int count_ = 0;
 };

@@ -6,16 +6,17 @@
 #include <iphlpapi.h>
 
 #include <functional>
-#include <string>
-#include <string_view>
 
-// Renders the table into `listing`, which it is given empty.
-using RenderListing = std::function<void(const MIB_IPADDRTABLE& table, std::string& listing)>;
+#include "interface_names.h"
 
-// Renders the table now and again after each change, once it has been
-// still for a moment, and writes each rendering that differs from the last
-// one written, until a console's control event (Ctrl+C, SIGINT, SIGTERM):
-// then 0. A table that cannot be read, or memory that runs out, is a line on
-// standard error, and the watch goes on. `write` says whether standard
-// output took the listing; when it did not, 1.
-int Watch(const RenderListing& render, const std::function<bool(std::string_view)>& write, const char* program);
+// Writes the listing of `table`, whose interfaces are named by `names`;
+// false when standard output did not take all of it.
+using WriteListing = std::function<bool(const MIB_IPADDRTABLE& table, const InterfaceNames::Lookup& names)>;
+
+// Lists the table now and again after each change, once it has been still
+// for a moment, each time what the listing is made of (the rows, and their
+// interfaces' names where `named`) differs from what was last listed, until
+// a console's control event (Ctrl+C, SIGINT, SIGTERM): then 0. A table that
+// cannot be read, or memory that runs out, is a line on standard error, and
+// the watch goes on. When a listing was not taken, 1.
+int Watch(bool named, const WriteListing& write, const char* program);
