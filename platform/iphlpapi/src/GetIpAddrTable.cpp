@@ -42,7 +42,6 @@ DWORD FillTable(PMIB_IPADDRTABLE table, ULONG& size, bool sorted) {
 
   const AddressRows& rows = reader->rows();
   const std::size_t count = rows.size();
-  PrepareToWrite(table, SizeOf(count));
   MIB_IPADDRROW* const first = table->table;
   // A link's rows stand together: its state is looked up once for them all.
   std::optional<DWORD> link;

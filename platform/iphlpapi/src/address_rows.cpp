@@ -3,16 +3,12 @@
 #include <arpa/inet.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <tuple>
-
-#include <large_block.h>
 
 #include "attributes.h"
 
@@ -64,30 +60,6 @@ int OnAddressMessage(const nlmsghdr* message, void* context) {
   auto& rows = *static_cast<AddressRows*>(context);
   if (message->nlmsg_type != RTM_NEWADDR) return MNL_CB_OK;
   return TakeAddress(message, rows.outOfMemory, [&](const AddressRecord& row) { rows.Append(row); });
-}
-
-AddressRows::Block::~Block() {
-  if (mapped)
-    UnmapLargeBlock(rows, kLargeBlockRows * sizeof(AddressRecord));
-  else
-    delete[] rows;
-}
-
-void AddressRows::AddBlock() {
-  static_assert(kLargeBlockRows == kHugePageSize / sizeof(AddressRecord));
-  blocks_.reserve(blocks_.size() + 1);
-  const bool large = blocks_.size() >= kSmallBlocks;
-  const std::size_t rows = large ? kLargeBlockRows : kSmallBlockRows;
-  AddressRecord* first = nullptr;
-  if (large) {
-    first = static_cast<AddressRecord*>(MapLargeBlock(rows * sizeof(AddressRecord)));
-    if (first == nullptr) throw std::bad_alloc();
-  } else {
-    first = new AddressRecord[rows];
-  }
-  blocks_.emplace_back(first, large);
-  PrepareToWrite(first, rows * sizeof(AddressRecord));
-  capacity_ += rows;
 }
 
 namespace {
@@ -179,11 +151,4 @@ bool AddressIndex::HoldsAddress(const AddressRecord& row) {
 
 bool AddressIndex::HoldsRow(const AddressRecord& row) {
   return Holds(row, [&](const AddressRecord& held) { return FieldsOf(held) == FieldsOf(row); });
-}
-
-void PrepareToWrite(void* block, std::size_t size) {
-  const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + pageSize - 1) / pageSize * pageSize;
-  const auto end = (reinterpret_cast<std::uintptr_t>(block) + size) / pageSize * pageSize;
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }

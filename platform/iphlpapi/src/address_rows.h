@@ -6,10 +6,8 @@
 #include <libmnl/libmnl.h>
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <span>
-#include <utility>
 #include <vector>
 
 // A row of the table, with the one thing more that the kernel knows the
@@ -19,64 +17,29 @@ struct AddressRecord : MIB_IPADDRROW {
   DWORD peer;  // IFA_ADDRESS: the peer's on a point-to-point link, else the local address
 };
 
-// The rows of one dump, in the kernel's order, kept in blocks that never
-// move: a table of 100,000 rows grows without being copied as it grows, and
-// each block's pages are faulted in at once rather than one trap a page. The
-// first blocks are small, for the many tables of one link; a large table's
-// later blocks are each a huge page.
+// The rows of one dump, in the kernel's order. Cleared, it keeps its room
+// for the next dump, which then grows only where the table did.
 class AddressRows {
  public:
-  // Throws std::bad_alloc when there is no room for another block.
-  void Append(const AddressRecord& row) {
-    if (size_ == capacity_) AddBlock();
-    const auto [block, at] = Place(size_);
-    blocks_[block].rows[at] = row;
-    ++size_;
-  }
-  // Forgets the rows and keeps the blocks for the next dump.
+  // Throws std::bad_alloc when there is no room for another row.
+  void Append(const AddressRecord& row) { rows_.push_back(row); }
+  // Forgets the rows and keeps the room for the next dump.
   void Clear() {
-    size_ = 0;
+    rows_.clear();
     outOfMemory = false;
   }
-  std::size_t size() const { return size_; }
-  const AddressRecord& operator[](std::size_t at) const {
-    const auto [block, offset] = Place(at);
-    return blocks_[block].rows[offset];
-  }
+  std::size_t size() const { return rows_.size(); }
+  const AddressRecord& operator[](std::size_t at) const { return rows_[at]; }
   // Calls `visit` with each row, in order.
   template <typename Visit>
   void ForEach(Visit&& visit) const {
-    for (std::size_t at = 0; at < size_; ++at) visit((*this)[at]);
+    for (const AddressRecord& row : rows_) visit(row);
   }
 
   bool outOfMemory = false;  // a row found no room; the dump is refused
 
  private:
-  static constexpr std::size_t kSmallBlockRows = 2048;  // 56 KiB
-  static constexpr std::size_t kSmallBlocks = 8;
-  static constexpr std::size_t kSmallRows = kSmallBlocks * kSmallBlockRows;
-  static constexpr std::size_t kLargeBlockRows = (std::size_t{2} << 20) / sizeof(AddressRecord);  // in a huge page
-
-  struct Block {
-    Block(AddressRecord* first, bool isMapped) : rows(first), mapped(isMapped) {}
-    Block(Block&& other) noexcept : rows(std::exchange(other.rows, nullptr)), mapped(other.mapped) {}
-    Block& operator=(Block&&) = delete;
-    ~Block();
-    AddressRecord* rows;
-    bool mapped;
-  };
-
-  // The block that holds row `at`, and its place there.
-  static std::pair<std::size_t, std::size_t> Place(std::size_t at) {
-    if (at < kSmallRows) return {at / kSmallBlockRows, at % kSmallBlockRows};
-    at -= kSmallRows;
-    return {kSmallBlocks + at / kLargeBlockRows, at % kLargeBlockRows};
-  }
-  void AddBlock();
-
-  std::vector<Block> blocks_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  std::vector<AddressRecord> rows_;
 };
 
 // One link's rows, from a dump of that link alone.
@@ -154,7 +117,3 @@ class AddressIndex {
   int lookups_ = 0;
   std::vector<AddressRecord> sorted_;  // once there were more look-ups than scans
 };
-
-// Faults in the pages of a block about to be written, in one system call
-// rather than a trap each. Only a hint; a kernel without it changes nothing.
-void PrepareToWrite(void* block, std::size_t size);

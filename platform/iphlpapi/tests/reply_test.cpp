@@ -279,30 +279,6 @@ Message Link(std::uint16_t type, int index, unsigned flags) {
   return message;
 }
 
-// A link's attributes are walked by the rule an address's are: each that is
-// read is checked for its kind, and together they end where the payload does.
-// A table of 200,000 rows fills the small blocks and runs past the end of
-// one huge block into the next; every row must be where it was put, and
-// again once the blocks are reused for the next dump.
-TEST(AddressRows, KeepEveryRowAcrossSmallAndHugeBlocks) {
-  constexpr DWORD kRows = 200000;
-  AddressRows rows;
-  for (const WORD dump : {WORD{1}, WORD{2}}) {
-    rows.Clear();
-    for (DWORD i = 0; i < kRows; ++i) rows.Append(AddressRecord{{i, i / 7, ~i, i * 3, 65535, 0, dump}, i});
-    ASSERT_EQ(rows.size(), kRows);
-    DWORD expected = 0, misplaced = 0;
-    rows.ForEach([&](const AddressRecord& row) {
-      if (row.dwAddr != expected || row.dwIndex != expected / 7 || row.dwMask != ~expected ||
-          row.dwBCastAddr != expected * 3 || row.wType != dump)
-        ++misplaced;
-      ++expected;
-    });
-    EXPECT_EQ(misplaced, 0u) << "dump " << dump;
-    EXPECT_EQ(rows[kRows - 1].dwAddr, kRows - 1);
-  }
-}
-
 // The kernel knows an address by its link, local address, prefix and its
 // peer's network: on a point-to-point link one local address and prefix is
 // held once for each peer.
