@@ -37,22 +37,22 @@ WORD TypeOf(std::uint32_t flags) {
 }  // namespace
 
 AddressMessage ReadAddress(const nlmsghdr* message, AddressRecord& row) {
-  if (MessagePayloadLength(message) < sizeof(ifaddrmsg)) return AddressMessage::Malformed;
-  const auto* header = static_cast<const ifaddrmsg*>(MessagePayload(message));
+  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifaddrmsg)) return AddressMessage::Malformed;
+  const auto* header = static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(message));
   if (header->ifa_family != AF_INET) return AddressMessage::NotIpv4;
   if (header->ifa_prefixlen > 32) return AddressMessage::Malformed;
 
   const nlattr* attributes[std::size(kAddressAttributes)];
   if (!FindAttributes(message, sizeof(ifaddrmsg), kAddressAttributes, attributes)) return AddressMessage::Malformed;
   // IFA_FLAGS, where present, extends the header's byte.
-  const std::uint32_t flags = attributes[kFlags] != nullptr ? AttributeU32(attributes[kFlags]) : header->ifa_flags;
+  const std::uint32_t flags = attributes[kFlags] != nullptr ? mnl_attr_get_u32(attributes[kFlags]) : header->ifa_flags;
   // On a point-to-point link IFA_ADDRESS is the peer's; IFA_LOCAL is ours.
   const nlattr* address = attributes[kLocal] != nullptr ? attributes[kLocal] : attributes[kAddress];
   if (address == nullptr) return AddressMessage::Malformed;
   row = AddressRecord{
-      {AttributeU32(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
-       attributes[kBroadcast] != nullptr ? AttributeU32(attributes[kBroadcast]) : 0, kReassemblySize, 0, TypeOf(flags)},
-      AttributeU32(attributes[kAddress] != nullptr ? attributes[kAddress] : address)};
+      {mnl_attr_get_u32(address), header->ifa_index, MaskOfPrefix(header->ifa_prefixlen),
+       attributes[kBroadcast] != nullptr ? mnl_attr_get_u32(attributes[kBroadcast]) : 0, kReassemblySize, 0, TypeOf(flags)},
+      mnl_attr_get_u32(attributes[kAddress] != nullptr ? attributes[kAddress] : address)};
   return AddressMessage::Row;
 }
 

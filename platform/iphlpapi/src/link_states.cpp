@@ -19,15 +19,15 @@ bool ByIndex(const LinkStates::Link& link, DWORD wanted) { return link.index < w
 }  // namespace
 
 std::optional<LinkStates::Link> LinkStates::Read(const nlmsghdr* message) {
-  if (MessagePayloadLength(message) < sizeof(ifinfomsg)) return std::nullopt;
-  const auto* header = static_cast<const ifinfomsg*>(MessagePayload(message));
+  if (mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg)) return std::nullopt;
+  const auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
   static constexpr AttributeRule kName[] = {{IFLA_IFNAME, MNL_TYPE_STRING}};
   const nlattr* name[1];
   if (!FindAttributes(message, sizeof(ifinfomsg), kName, name)) return std::nullopt;
   LinkStates::Link link{static_cast<DWORD>(header->ifi_index), header->ifi_flags, {}};
   if (name[0] != nullptr) {
-    const auto* text = static_cast<const char*>(AttributePayload(name[0]));
-    link.name.assign(text, strnlen(text, AttributePayloadLength(name[0])));
+    const auto* text = static_cast<const char*>(mnl_attr_get_payload(name[0]));
+    link.name.assign(text, strnlen(text, mnl_attr_get_payload_len(name[0])));
   }
   return link;
 }
@@ -39,8 +39,8 @@ bool LinkStates::Connected(const Link& link) {
 
 bool LinkStates::OfTheLink(const nlmsghdr* message) {
   // One too short for its header is the link's, and malformed.
-  return MessagePayloadLength(message) < sizeof(ifinfomsg) ||
-         static_cast<const ifinfomsg*>(MessagePayload(message))->ifi_family == AF_UNSPEC;
+  return mnl_nlmsg_get_payload_len(message) < sizeof(ifinfomsg) ||
+         static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message))->ifi_family == AF_UNSPEC;
 }
 
 int LinkStates::OnLinkMessage(const nlmsghdr* message, void* context) {
