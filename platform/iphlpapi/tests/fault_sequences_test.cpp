@@ -243,8 +243,12 @@ TEST_F(FaultedReads, SeededSequencesOfChangesReadsAndFaultsStayWhole) {
     if (!table) {
       ++failedReads;
       EXPECT_TRUE(injected) << what << ": a read with no fault failed";
-    } else {
-      EXPECT_EQ(Listing(RowsOf(*table)), Listing(*expected)) << what << ": " << Difference(RowsOf(*table), *expected);
+    } else if (Listing(RowsOf(*table)) != Listing(*expected)) {
+      // What the kernel holds now, beside what was expected before the read:
+      // whether the read or the expectation is behind.
+      ADD_FAILURE() << what << ": " << Difference(RowsOf(*table), *expected)
+                    << "\nthe kernel's links now: " << Output("ip -o link show | cut -d' ' -f2,3,9")
+                    << "the kernel's table now, to the read: " << Difference(RowsOf(*table), IprouteRows());
     }
     faultedLast = injected.has_value();
   }
