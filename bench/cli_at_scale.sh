@@ -89,13 +89,15 @@ grow_one_link() {
 # race RUNS COMMAND...: runs the commands in turn, RUNS times each, and prints
 # for each one line: its median wall time and its median CPU time (user plus
 # system), in seconds. Taking turns spreads the machine's changing load over
-# all alike; the median shrugs off the odd slow run.
+# all alike, and each turn starts one command further on, so that no command
+# always has the first seat; the median shrugs off the odd slow run.
 race() {
-  local runs=$1 i c
+  local runs=$1 i k c
   shift
   local TIMEFORMAT='%R %U %S'
   for i in $(seq "$runs"); do
-    for c in $(seq $#); do
+    for k in $(seq 0 $(($# - 1))); do
+      c=$(((k + i - 1) % $# + 1))
       # time's figures go to awk; a command that fails says why, and ends the race.
       # shellcheck disable=SC2086 # a command is its words
       { time ${!c} >/dev/null 2>"$work/said" || { echo "'${!c}' failed: $(cat "$work/said")" >&3; exit 1; }; } 2>&1 |
