@@ -279,7 +279,6 @@ TEST_F(MainWindow, TheFontDrawsTheListingInOneColumnWithOrWithoutTheStoredFace) 
   const LOGFONTW font = FontOf(memo_);
   EXPECT_EQ(font.lfHeight, -13);
   EXPECT_EQ(font.lfPitchAndFamily, FIXED_PITCH | FF_MODERN);
-  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   HDC screen = GetDC(nullptr);
   HGDIOBJ previous = SelectObject(screen, reinterpret_cast<HFONT>(SendMessageW(memo_, WM_GETFONT, 0, 0)));
   const std::wstring listing = L"0123456789ABCDEFabcdefghijklmnopqrstuvwxyzMIB_PRYDNCOSLTEx. |";
@@ -417,6 +416,7 @@ TEST_F(MainWindow, OnAMonitorOfAnotherDensityTheControlsFollowTheDensityRule) {
   GetClientRect(window_, &client);
   EXPECT_EQ(Rect(outer), Rect(larger)) << "the suggested rectangle";
   EXPECT_EQ(memoFontHeight(), -20);
+  EXPECT_EQ(FontOf(memo_).lfCharSet, SHIFTJIS_CHARSET) << "the stored face, in its character set";
   EXPECT_EQ(Rect(BoundsInParent(button_)), L"12,12 115x38");
   EXPECT_EQ(Rect(BoundsInParent(panel_)), L"0,0 " + std::to_wstring(client.right) + L"x63");
   EXPECT_EQ(Rect(BoundsInParent(memo_)),
