@@ -78,14 +78,21 @@ struct AddressView::Check {
 
 AddressView::AddressView() : announcements_(RTMGRP_IPV4_IFADDR) {}
 
+namespace {
+// Links by index, each once.
+void SortOnce(std::vector<DWORD>& links) {
+  std::sort(links.begin(), links.end());
+  links.erase(std::unique(links.begin(), links.end()), links.end());
+}
+}  // namespace
+
 bool AddressView::Verify(const AddressRows* known, const std::vector<AddressRecord>& gone) {
   Check check{rows_, known, gone};
   heard_.all = announcements_.Drain(Check::OnMessage, &check);
   heard_.outOfMemory = check.outOfMemory;
   heard_.deleted = std::move(check.deleted);
   heard_.changed = std::move(check.changed);
-  std::sort(heard_.changed.begin(), heard_.changed.end());
-  heard_.changed.erase(std::unique(heard_.changed.begin(), heard_.changed.end()), heard_.changed.end());
+  SortOnce(heard_.changed);
   return heard_.all && check.holds;
 }
 
@@ -170,8 +177,7 @@ AddressView::Outcome AddressView::Refresh(std::unique_ptr<RouteSocket>& socket, 
     std::vector<DWORD>& changed = heard_.changed;
     changed.insert(changed.end(), stale_.begin(), stale_.end());
     stale_.clear();
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    SortOnce(changed);
     current_ = false;
     RememberRows();
   }
